@@ -65,12 +65,13 @@ class PaybackData {
         struct Quiet final : Notifier {
             void notify(const std::string&, const std::string&, Icon) override {}
         } quiet;
+        WorkConnections work(paths);
         for (const auto& [kind, name] :
              {std::pair{ArchiveKind::Jockeys, sample::kJockeysArchive},
               std::pair{ArchiveKind::Trainers, sample::kTrainersArchive},
               std::pair{ArchiveKind::Horses, sample::kHorsesAndCardsArchive},
               std::pair{ArchiveKind::Results, sample::kResultsArchive}}) {
-            if (!archiveImport(kind, temp_ / "archives" / std::string(name), paths, quiet, {})) {
+            if (!archiveImport(kind, temp_ / "archives" / std::string(name), work, quiet, {})) {
                 throw std::runtime_error("sample import failed");
             }
         }

@@ -31,11 +31,11 @@
 #include "core/import/horse_import.hpp"
 #include "core/import/people_import.hpp"
 #include "core/import/race_card_import.hpp"
-#include "core/tables/race_tables.hpp"
 #include "core/import/results_import.hpp"
-#include "sampledata/generator.hpp"
 #include "core/shell/app_paths.hpp"
 #include "core/shell/constants.hpp"
+#include "core/tables/race_tables.hpp"
+#include "sampledata/generator.hpp"
 
 namespace fs = std::filesystem;
 using namespace zelvanor;
@@ -129,6 +129,8 @@ constexpr Step kImportOrder[] = {Step::Jockeys, Step::Trainers, Step::Horses, St
 // import is not timed as a fast one.
 void runStep(Step step, const AppPaths& paths) {
     const sample::SampleData& data = season().data;
+    // Each step a run of its own, opening its connections as the command line does.
+    WorkConnections work(paths);
     const auto expect = [](std::size_t got, int wanted, std::string_view what) {
         if (got != static_cast<std::size_t>(wanted)) {
             throw std::runtime_error(std::string(what) + ": " + std::to_string(got) +
@@ -137,29 +139,29 @@ void runStep(Step step, const AppPaths& paths) {
     };
     switch (step) {
         case Step::Jockeys:
-            expect(importJockeys(paths).recordCount, data.jockeys, "jockeys read");
+            expect(importJockeys(work).recordCount, data.jockeys, "jockeys read");
             break;
         case Step::Trainers:
-            expect(importTrainers(paths).recordCount, data.trainers, "trainers read");
+            expect(importTrainers(work).recordCount, data.trainers, "trainers read");
             break;
         case Step::Horses:
-            expect(importHorses(paths, ProgressFn{}), data.horses, "horses read");
+            expect(importHorses(work, ProgressFn{}), data.horses, "horses read");
             break;
         case Step::RaceCards:
-            expect(importRaceCards(paths, ProgressFn{}).recordCount, data.races, "race cards read");
+            expect(importRaceCards(work, ProgressFn{}).recordCount, data.races, "race cards read");
             break;
         case Step::HorsesAndRaceCards: {
             // The horse archive's flow, which stores the horses while it makes the tables.
-            const auto r = importRaceCardsIfPresent(paths, ProgressFn{});
+            const auto r = importRaceCardsIfPresent(work, ProgressFn{});
             expect(r ? r->recordCount : 0, data.races, "race cards read");
             break;
         }
         case Step::RaceCardsWithoutEngine:
-            expect(importRaceCards(paths, ProgressFn{}, RacePredictFn{}).recordCount, data.races,
+            expect(importRaceCards(work, ProgressFn{}, RacePredictFn{}).recordCount, data.races,
                    "race cards read");
             break;
         case Step::Results: {
-            const ResultsImportResult r = importResults(paths);
+            const ResultsImportResult r = importResults(work);
             if (r.stopped) throw std::runtime_error("results stopped: " + r.message);
             expect(r.racesUpdated, data.races, "races given results");
             break;

@@ -119,16 +119,14 @@ void addJson(nlohmann::json& out, const ImportReport& report) {
 
 int runTasks(const std::vector<ImportTask>& tasks, DataSession& data, bool json,
              nlohmann::json& reports) {
-    const AppPaths& paths = data.paths();
     TerminalNotifier terminal;
     StderrNotifier quiet;
     Notifier& notifier = json ? static_cast<Notifier&>(quiet) : terminal;
     const ProgressFn progress = terminalProgress("取り込み中");
     ensureConstantsTable(data.mast());
-    // The imports work with connections of their own.
-    data.close();
+    WorkConnections work(data);
     for (const auto& task : tasks) {
-        const ImportRun run = runImportTask(task, paths, notifier, progress);
+        const ImportRun run = runImportTask(task, work, notifier, progress);
         clearProgress();
         if (json) {
             addJson(reports, run.report);

@@ -60,21 +60,21 @@ int meetingsCommand(DataSession& data, bool json) {
 
 int recomputeCommand(DataSession& data, const std::vector<std::string>& names,
                      const std::vector<std::string>& courses) {
-    WorkConnections work(data.paths());
+    WorkConnections work(data);
     std::vector<Meeting> meetings;
     for (const auto& name : names) {
         meetings.push_back(meetingOf(name));
-        if (!work.tran.hasTable(meetings.back().raceTable)) {
+        if (!work.tran().hasTable(meetings.back().raceTable)) {
             std::cerr << name << " の出馬表データがありません。\n";
             return 1;
         }
     }
     if (!courses.empty()) {
-        const auto more = meetingsOfCourses(work.tran, courses);
+        const auto more = meetingsOfCourses(work.tran(), courses);
         meetings.insert(meetings.end(), more.begin(), more.end());
     }
     const int races =
-        recomputeMeetings(work.mast, work.tran, meetings, terminalProgress("再計算中"));
+        recomputeMeetings(work.mast(), work.tran(), meetings, terminalProgress("再計算中"));
     clearProgress();
     std::cout << forTerminal(kRecomputedText) << "\n(" << meetings.size() << " 開催、" << races
               << " レース)\n";

@@ -11,6 +11,7 @@
 #include "archive_fixture.hpp"
 #include "core/records/layouts.hpp"
 #include "core/store/store.hpp"
+#include "own_connections.hpp"
 #include "people_fixture.hpp"
 #include "temp_folder.hpp"
 
@@ -73,7 +74,8 @@ TEST_F(ArchiveImportTest, DamagedArchiveIsAFailureNamingItAndKeepsTheEarlierFile
     fixture::writeBytes(data / "JRA#UMAJ.DAT", "earlier horses");
     fixture::writeBytes(data / "Jra#den1.dat", "earlier cards");
 
-    const ImportRun run = archiveImport(ArchiveKind::Horses, cut, paths, notifier, {});
+    const ImportRun run =
+        archiveImport(ArchiveKind::Horses, cut, OwnConnections(paths), notifier, {});
     EXPECT_EQ(run.outcome, ImportOutcome::Failed);
     ASSERT_EQ(notifier.told.size(), 1u);
     const std::string& text = notifier.told[0].text;
@@ -89,7 +91,8 @@ TEST_F(ArchiveImportTest, MemberTheFlowExpectsButTheArchiveLacksIsReported) {
         archive("horses.lzh", fixture::lhaArchive({{"JRA#UMAJ.DAT", "horse file"}}));
     fixture::writeBytes(data / "jra#den1.dat", "race cards of an earlier archive");
 
-    const ImportRun run = archiveImport(ArchiveKind::Horses, horsesOnly, paths, notifier, {});
+    const ImportRun run =
+        archiveImport(ArchiveKind::Horses, horsesOnly, OwnConnections(paths), notifier, {});
     EXPECT_EQ(run.outcome, ImportOutcome::Imported);
     EXPECT_EQ(run.report.source, horsesOnly.string());
     EXPECT_EQ(run.report.missingMembers, std::vector<std::string>{"JRA#DEN1.DAT"});
@@ -107,8 +110,9 @@ TEST_F(ArchiveImportTest, RecordFileReplacesItsEarlierCopiesOnlyOnceItExtracted)
     fixture::writeBytes(data / "jra#kisi.dat", "earlier jockeys");
     const fs::path bound =
         archive("big.lzh", fixture::lhaArchive({{"JRA#KISI.DAT", jockeys(2), 64u * 1024 * 1024}}));
-    EXPECT_EQ(extractAndImport(ArchiveKind::Jockeys, bound, paths, notifier, {}).outcome,
-              ImportOutcome::Failed);
+    EXPECT_EQ(
+        archiveImport(ArchiveKind::Jockeys, bound, OwnConnections(paths), notifier, {}).outcome,
+        ImportOutcome::Failed);
     ASSERT_EQ(notifier.told.size(), 1u);
     EXPECT_NE(notifier.told[0].text.find(bound.string() + " の JRA#KISI.DAT は 16 MB を超える"),
               std::string::npos)
@@ -117,7 +121,8 @@ TEST_F(ArchiveImportTest, RecordFileReplacesItsEarlierCopiesOnlyOnceItExtracted)
 
     notifier.told.clear();
     const fs::path good = archive("kisi.lzh", fixture::lhaArchive({{"JRA#KISI.DAT", jockeys(2)}}));
-    const ImportRun run = extractAndImport(ArchiveKind::Jockeys, good, paths, notifier, {});
+    const ImportRun run =
+        archiveImport(ArchiveKind::Jockeys, good, OwnConnections(paths), notifier, {});
     EXPECT_EQ(run.outcome, ImportOutcome::Imported);
     ASSERT_EQ(run.report.files.size(), 1u);
     EXPECT_EQ(run.report.files[0].file, "JRA#KISI.DAT");
@@ -137,7 +142,8 @@ TEST_F(ArchiveImportTest, RecordFileGivenOnItsOwnGoesThroughTheSameChecks) {
     fixture::writeBytes(elsewhere, "not to be touched");
     fs::create_symlink(elsewhere, data / "JRA#KISI.DAT.part");
 
-    const ImportRun run = importRecordFiles(ArchiveKind::Jockeys, {file}, paths, notifier, {});
+    const ImportRun run =
+        importRecordFiles(ArchiveKind::Jockeys, {file}, OwnConnections(paths), notifier, {});
     EXPECT_EQ(run.outcome, ImportOutcome::Imported);
     EXPECT_EQ(run.report.source, file.string());
     ASSERT_EQ(run.report.files.size(), 1u);
@@ -149,7 +155,8 @@ TEST_F(ArchiveImportTest, RecordFileGivenOnItsOwnGoesThroughTheSameChecks) {
     const fs::path fifo = inputs.path() / "JRA#CHOK.DAT";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     notifier.told.clear();
-    EXPECT_EQ(importRecordFiles(ArchiveKind::Trainers, {fifo}, paths, notifier, {}).outcome,
+    EXPECT_EQ(importRecordFiles(ArchiveKind::Trainers, {fifo}, OwnConnections(paths), notifier, {})
+                  .outcome,
               ImportOutcome::Failed);
     ASSERT_EQ(notifier.told.size(), 1u);
     EXPECT_EQ(notifier.told[0].text.rfind(fifo.string() + " を読み込めません。", 0), 0u);
@@ -186,9 +193,9 @@ TEST_F(BatchImportTest, EveryKindIsImportedInTheOrderTheImportsNeed) {
     put("ignored.txt", "not an archive's name");
 
     std::vector<std::string> started;
-    const BatchImport batch = importBatch(paths, notifier, {}, [&](const fs::path& archive) {
-        started.push_back(archive.filename().string());
-    });
+    const BatchImport batch = importBatch(
+        OwnConnections(paths), notifier, {},
+        [&](const fs::path& archive) { started.push_back(archive.filename().string()); });
     ASSERT_EQ(batch.runs.size(), 2u);
     ASSERT_EQ(batch.runs[0].report.files.size(), 1u);
     EXPECT_EQ(batch.runs[0].report.files[0].file, "JRA#KISI.DAT");
@@ -257,7 +264,7 @@ TEST(ImportTasks, OnlyTheLastJockeyOrTrainerImportCompactsTheMaster) {
 TEST_F(BatchImportTest, JockeysAndTrainersTogetherLeaveTheMasterAsCompactingEachWould) {
     put("1_kisi.lzh", fixture::lhaArchive({{"JRA#KISI.DAT", jockeys(2)}}));
     put("2_chok.lzh", fixture::lhaArchive({{"JRA#CHOK.DAT", trainers(3)}}));
-    const BatchImport batch = importBatch(paths, notifier, {});
+    const BatchImport batch = importBatch(OwnConnections(paths), notifier, {});
     ASSERT_EQ(batch.runs.size(), 2u);
     for (const fs::path& file : {data / "mast.mdb", data / "mast.bak"}) {
         Database db(file);
@@ -274,14 +281,14 @@ TEST_F(BatchImportTest, JockeysAndTrainersTogetherLeaveTheMasterAsCompactingEach
     // On its own, a jockey import told to leave the compaction to a later one makes no mast.bak.
     fs::remove(data / "mast.bak");
     fixture::writeBytes(data / "JRA#KISI.DAT", jockeys(1));
-    importJockeys(paths, {}, MastCompaction::LeftToLaterImport);
+    importJockeys(OwnConnections(paths), {}, MastCompaction::LeftToLaterImport);
     EXPECT_FALSE(fs::exists(data / "mast.bak"));
 }
 
 TEST_F(BatchImportTest, AFailureEndsTheBatchAndTheRestIsListedAsNotImported) {
     put("1_kisi.lzh", fixture::lhaArchive({{"JRA#KISI.DAT", jockeys(2) + "part of a record"}}));
     put("2_chok.lzh", fixture::lhaArchive({{"JRA#CHOK.DAT", trainers(1)}}));
-    const BatchImport batch = importBatch(paths, notifier, {});
+    const BatchImport batch = importBatch(OwnConnections(paths), notifier, {});
     ASSERT_EQ(batch.runs.size(), 1u);
     EXPECT_EQ(batch.runs[0].outcome, ImportOutcome::Failed);
     ASSERT_EQ(notifier.told.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "core/shell/app_paths.hpp"
 #include "core/store/store.hpp"
+#include "table_exists.hpp"
 #include "temp_folder.hpp"
 
 using namespace zelvanor;

@@ -52,22 +52,48 @@ TEST(DataSession, APreloadThatFailedSurfacesOnFirstUseAndCloseForgetsIt) {
     EXPECT_NO_THROW(session.tran());
 }
 
-TEST(DataSession, LentConnectionsServeTheWorkAndComeBackWithItsChanges) {
+TEST(DataSession, WorkBorrowsTheSessionsConnectionsAndGivesThemBackWithItsChanges) {
     TempFolder folder;
     DataSession session{AppPaths(folder.path())};
     session.tran().exec("CREATE TABLE D05981003 (bango INTEGER)");
     sqlite3* const windows = session.tran().handle();
     {
-        const LentConnections lent(session);
-        // What an import opens: the connection whose schema is read already, not a new one.
-        Database import(folder / "tran.mdb");
-        EXPECT_EQ(import.handle(), windows);
-        import.exec("CREATE TABLE D05981004 (bango INTEGER)");
+        WorkConnections work(session);
+        // The connection whose schema is read already, not a new one.
+        EXPECT_EQ(work.tran().handle(), windows);
+        work.tran().createTable("D05981004", std::vector<ColumnDef>{{"bango", ColumnType::Long}});
+        // Meanwhile a window opens one of its own.
+        EXPECT_NE(session.tran().handle(), windows);
+        EXPECT_TRUE(session.tran().hasTable("D05981004"));
     }
+    // The session keeps the one it opened meanwhile.
+    session.close();
+    sqlite3* opened = nullptr;
+    {
+        WorkConnections work(session);
+        work.tran().exec("CREATE TABLE D05981005 (bango INTEGER)");
+        opened = work.tran().handle();
+    }
+    // One the work opened itself is the session's afterwards.
     Database& tran = session.tran();
-    EXPECT_EQ(tran.handle(), windows);
+    EXPECT_EQ(tran.handle(), opened);
     EXPECT_TRUE(tran.hasTable("D05981003"));
-    EXPECT_TRUE(tran.hasTable("D05981004"));
+    EXPECT_TRUE(tran.hasTable("D05981005"));
+    EXPECT_EQ(tran.columns("D05981004").size(), 1u);
+}
+
+TEST(DataSession, WorkWithoutASessionOpensNothingUntilUsed) {
+    TempFolder folder;
+    { WorkConnections work{AppPaths(folder.path())}; }
+    EXPECT_FALSE(std::filesystem::exists(folder / "tran.mdb"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "mast.mdb"));
+    DataSession session{AppPaths(folder.path())};
+    {
+        WorkConnections work(session);
+        work.mast().exec("CREATE TABLE t (x)");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "tran.mdb"));
+    EXPECT_TRUE(session.mast().hasTable("t"));
 }
 
 TEST(DataSession, AUseThatWaitsForThePreloadIsToldBeforeAndAfter) {

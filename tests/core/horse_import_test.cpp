@@ -10,6 +10,7 @@
 #include "core/records/cp932.hpp"
 #include "core/tables/race_tables.hpp"
 #include "horse_fixture.hpp"
+#include "own_connections.hpp"
 #include "temp_folder.hpp"
 
 using namespace zelvanor;
@@ -167,7 +168,7 @@ class HorseImport : public ::testing::Test {
         writeUmajFile(
             umaj(), {UmajRecord("00000001").text("bamei", "ＡＡＡＡＡＡＡＡＡＡＡＡＡＡＡＡＡＡ"),
                      UmajRecord("00000002").text("bamei", "ＢＢＢＢＢＢＢＢＢＢＢＢＢＢＢＢＢＢ")});
-        ASSERT_EQ(importHorses(paths, {}), 2u);
+        ASSERT_EQ(importHorses(OwnConnections(paths), {}), 2u);
     }
     const std::vector<std::string> kTwo = {"00000001:ＡＡＡＡＡＡＡＡＡＡＡＡＡＡＡＡＡＡ",
                                            "00000002:ＢＢＢＢＢＢＢＢＢＢＢＢＢＢＢＢＢＢ"};
@@ -224,7 +225,7 @@ TEST_F(HorseImport, StoresEveryColumnAsDecodedText) {
     for (const auto& [field, value] : history) r.history(1, field, value);
     writeUmajFile(umaj(), {r});
 
-    ASSERT_EQ(importHorses(paths, {}), 1u);
+    ASSERT_EQ(importHorses(OwnConnections(paths), {}), 1u);
 
     Database mast(paths.mastPath());
     Table horses(mast, kHorseTable);
@@ -288,7 +289,7 @@ TEST_F(HorseImport, NonDigitCountsReadZero) {
     r.raw(umajPlacingField(1, 1), "ab'");
     r.raw(umajPlacingField(1, 4), "1x ");
     writeUmajFile(umaj(), {r});
-    ASSERT_EQ(importHorses(paths, {}), 1u);
+    ASSERT_EQ(importHorses(OwnConnections(paths), {}), 1u);
 
     Database mast(paths.mastPath());
     Table horses(mast, kHorseTable);
@@ -344,7 +345,7 @@ TEST_F(HorseImport, AFileThatIsNotAWholeDeliveryIsRefusedKeepingTheHorses) {
     for (const auto& c : cases) {
         writeUmajFile(umaj(), c.records, c.tail);
         try {
-            importHorses(paths, {});
+            importHorses(OwnConnections(paths), {});
             ADD_FAILURE() << c.what << ": no error";
         } catch (const ImportError& e) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.what;
@@ -353,7 +354,7 @@ TEST_F(HorseImport, AFileThatIsNotAWholeDeliveryIsRefusedKeepingTheHorses) {
     }
     // An end-of-file mark after the last record is no part of one.
     writeUmajFile(umaj(), {UmajRecord("00000003")}, "\x1A");
-    EXPECT_EQ(importHorses(paths, {}), 1u);
+    EXPECT_EQ(importHorses(OwnConnections(paths), {}), 1u);
 }
 
 TEST_F(HorseImport, TheLaterRecordOfAHorseWinsAndIsCounted) {
@@ -361,7 +362,7 @@ TEST_F(HorseImport, TheLaterRecordOfAHorseWinsAndIsCounted) {
                            UmajRecord("00000002").text("bamei", "Ｙ"),
                            UmajRecord("00000001").text("bamei", "Ｚ").counts(1, 1, 0, 0, 0)});
     FileReport report;
-    EXPECT_EQ(importHorses(paths, {}, report), 3u);
+    EXPECT_EQ(importHorses(OwnConnections(paths), {}, report), 3u);
     EXPECT_EQ(report.file, "JRA#UMAJ.DAT");
     EXPECT_EQ(report.read, 3u);
     EXPECT_EQ(report.stored, 3u);
@@ -386,7 +387,7 @@ TEST_F(HorseImport, KeepsTheHorsesAsStoredOnlyWhereTheTableStoresThemAsWritten) 
                            UmajRecord("00000002").text("bamei", "Ｙ").counts(2, 0, 1, 0, 3),
                            UmajRecord("00000001").text("bamei", "Ｚ").counts(1, 1, 0, 0, 0)});
     StoredHorses stored;
-    EXPECT_EQ(importHorses(paths, {}, stored), 3u);
+    EXPECT_EQ(importHorses(OwnConnections(paths), {}, stored), 3u);
     ASSERT_TRUE(stored.exact);
     ASSERT_EQ(stored.byCode.size(), 2u);
     {
@@ -406,7 +407,7 @@ TEST_F(HorseImport, KeepsTheHorsesAsStoredOnlyWhereTheTableStoresThemAsWritten) 
         mast.exec("CREATE TRIGGER noted AFTER INSERT ON " + quoteIdentifier(kHorseTable) +
                   " BEGIN SELECT 1; END");
     }
-    EXPECT_EQ(importHorses(paths, {}, stored), 3u);
+    EXPECT_EQ(importHorses(OwnConnections(paths), {}, stored), 3u);
     EXPECT_FALSE(stored.exact);
     EXPECT_TRUE(stored.byCode.empty());
 }
@@ -421,7 +422,7 @@ TEST_F(HorseImport, AMissingOrUnreadableFileLeavesTheTableAsItWas) {
         std::filesystem::remove_all(umaj());
         if (what == "directory") std::filesystem::create_directory(umaj());
         try {
-            importHorses(paths, {});
+            importHorses(OwnConnections(paths), {});
             ADD_FAILURE() << what << ": no error";
         } catch (const ImportError& e) {
             EXPECT_EQ(std::string(e.what()), message) << what;
@@ -431,7 +432,7 @@ TEST_F(HorseImport, AMissingOrUnreadableFileLeavesTheTableAsItWas) {
 }
 
 TEST_F(HorseImport, AMissingFileCreatesNoDatabase) {
-    EXPECT_THROW(importHorses(paths, {}), ImportError);
+    EXPECT_THROW(importHorses(OwnConnections(paths), {}), ImportError);
     EXPECT_FALSE(std::filesystem::exists(paths.mastPath()));
 }
 
@@ -441,7 +442,7 @@ TEST_F(HorseImport, AFailureHalfwayRollsEverythingBack) {
     for (int i = 1; i <= 20; ++i) records.emplace_back("1000" + std::to_string(1000 + i));
     writeUmajFile(umaj(), records);
     struct Stop {};
-    EXPECT_THROW(importHorses(paths,
+    EXPECT_THROW(importHorses(OwnConnections(paths),
                               [](int percent) {
                                   if (percent == 5) throw Stop{};
                               }),
@@ -454,7 +455,8 @@ TEST_F(HorseImport, ProgressRunsFromZeroToTenReportingEachStepOnce) {
     for (int i = 1; i <= 30; ++i) records.emplace_back("1000" + std::to_string(1000 + i));
     writeUmajFile(umaj(), records);
     std::vector<int> seen;
-    EXPECT_EQ(importHorses(paths, [&](int percent) { seen.push_back(percent); }), 30u);
+    EXPECT_EQ(importHorses(OwnConnections(paths), [&](int percent) { seen.push_back(percent); }),
+              30u);
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
@@ -463,7 +465,7 @@ class HorseCopy : public HorseImport {
     void SetUp() override {
         writeUmajFile(umaj(), {UmajRecord("00000001").text("bamei", "イチ").counts(6, 1, 0, 0, 2),
                                UmajRecord("00000002").text("bamei", "ニ")});
-        ASSERT_EQ(importHorses(paths, {}), 2u);
+        ASSERT_EQ(importHorses(OwnConnections(paths), {}), 2u);
         Database tran(paths.tranPath());
         createEntryTable(tran, "U05981003");
         createEntryTable(tran, "U08981003");
@@ -523,8 +525,8 @@ TEST_F(HorseCopy, EditsAnExistingRowAndKeepsItsOtherColumns) {
     }
     // A newer horse file changes the horse; copying again refreshes the copied columns only.
     writeUmajFile(umaj(), {UmajRecord("00000001").text("bamei", "イチバン").counts(6, 1, 0, 0, 0)});
-    ASSERT_EQ(importHorses(paths, {}), 1u);
-    ASSERT_TRUE(copyHorseToEntries(paths, "U05981003", "00000001"));
+    ASSERT_EQ(importHorses(OwnConnections(paths), {}), 1u);
+    ASSERT_TRUE(copyHorseToEntries(OwnConnections(paths), "U05981003", "00000001"));
 
     Database tran(paths.tranPath());
     EXPECT_EQ(rows(tran, "U05981003"), 1);
@@ -552,7 +554,7 @@ TEST_F(HorseCopy, AnUnknownHorseGetsNoRow) {
 TEST(HorseCopyWithoutMaster, CopiesNothingAndCreatesNoDatabase) {
     TempFolder dir;
     const AppPaths paths(dir.path());
-    EXPECT_FALSE(copyHorseToEntries(paths, "U05981003", "00000001"));
+    EXPECT_FALSE(copyHorseToEntries(OwnConnections(paths), "U05981003", "00000001"));
     EXPECT_FALSE(std::filesystem::exists(paths.mastPath()));
 
     Database mast(paths.mastPath());  // a database without 競走馬

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/shell/app_paths.hpp"
 #include "core/shell/constants.hpp"
 #include "core/store/store.hpp"
 #include "temp_folder.hpp"
@@ -36,6 +37,12 @@ std::string integrity(Database& db) {
     return st.text(0);
 }
 
+// A compaction as an import runs it: through a connection of its own on mast.mdb.
+void compactThrough(const AppPaths& paths) {
+    Database mast(paths.mastPath());
+    compactMast(mast);
+}
+
 TEST(CompactMast, KeepsThePreviousFileAsBakAndLeavesNoNew) {
     TempFolder dir;
     AppPaths paths(dir.path());
@@ -47,7 +54,7 @@ TEST(CompactMast, KeepsThePreviousFileAsBakAndLeavesNoNew) {
         Database mast(paths.mastPath());
         saveConstants(mast, {2, 2, 2, 2, 1, 1, 1}, "A");
     }
-    compactMast(paths);
+    compactThrough(paths);
     {
         Database mast(paths.mastPath());
         saveConstants(mast, {2, 2, 2, 2, 1, 1, 1}, "B");
@@ -56,7 +63,7 @@ TEST(CompactMast, KeepsThePreviousFileAsBakAndLeavesNoNew) {
         std::ofstream stale(dir / "mast.new");  // left by a compaction that broke off
         stale << "stale";
     }
-    compactMast(paths);
+    compactThrough(paths);
 
     EXPECT_FALSE(std::filesystem::exists(dir / "mast.new"));
     EXPECT_EQ(userNameIn(dir / "mast.mdb"), "B");
@@ -79,7 +86,7 @@ TEST(CompactMast, AConnectionOpenAcrossItKeepsWritingIntoTheLiveFile) {
     }
     Database other(dir / "mast.mdb");
     other.exec("CREATE TABLE t(x)");
-    compactMast(paths);
+    compactThrough(paths);
     other.exec("INSERT INTO t VALUES (1)");
 
     Database reopened(dir / "mast.mdb");
@@ -114,7 +121,7 @@ TEST(CompactMast, WritesFromAnotherConnectionDuringCompactionsAreAllKept) {
             insert.reset();
         }
     });
-    for (int i = 0; i < 5; ++i) compactMast(paths);
+    for (int i = 0; i < 5; ++i) compactThrough(paths);
     writer.join();
 
     Database db(dir / "mast.mdb");
@@ -128,13 +135,14 @@ TEST(CompactMast, GivesBackFreePagesAndLeavesAFileWithoutThemAsItIs) {
     {
         Database db(paths.mastPath());
         db.exec("CREATE TABLE t (x TEXT)");
-        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                "INSERT INTO t SELECT printf('%0500d', i) FROM n");
+        db.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO t SELECT printf('%0500d', i) FROM n");
         db.exec("DELETE FROM t WHERE rowid > 100");
         EXPECT_GT(freePages(db), 0);
     }
     const auto before = std::filesystem::file_size(paths.mastPath());
-    compactMast(paths);
+    compactThrough(paths);
     const auto compacted = std::filesystem::file_size(paths.mastPath());
     EXPECT_LT(compacted, before / 4);
     {
@@ -143,7 +151,7 @@ TEST(CompactMast, GivesBackFreePagesAndLeavesAFileWithoutThemAsItIs) {
         EXPECT_EQ(countRows(db, "t"), 100);
     }
     const auto modified = std::filesystem::last_write_time(paths.mastPath());
-    compactMast(paths);
+    compactThrough(paths);
     EXPECT_EQ(std::filesystem::last_write_time(paths.mastPath()), modified);
     EXPECT_EQ(std::filesystem::file_size(dir / "mast.bak"), compacted);
     Database db(paths.mastPath());
@@ -159,7 +167,7 @@ TEST(CompactMast, FailureLeavesMastUntouched) {
     }
     std::filesystem::create_directory(dir / "mast.bak.part");
     std::ofstream(dir / "mast.bak.part" / "x") << "x";  // cannot be removed as a file
-    EXPECT_ANY_THROW(compactMast(paths));
+    EXPECT_ANY_THROW(compactThrough(paths));
     EXPECT_EQ(userNameIn(dir / "mast.mdb"), "User");
 }
 

@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "people_fixture.hpp"
 #include "core/records/cp932.hpp"
 #include "core/records/layouts.hpp"
 #include "core/records/people_layout.hpp"
+#include "own_connections.hpp"
+#include "people_fixture.hpp"
 #include "temp_folder.hpp"
 
 using namespace zelvanor;
@@ -28,7 +29,7 @@ struct Kind {
     std::string_view table;
     std::string_view codeField;
     std::string_view nameField;
-    PeopleImportResult (*importFn)(const AppPaths&, const ProgressFn&, MastCompaction);
+    PeopleImportResult (*importFn)(WorkConnections&, const ProgressFn&, MastCompaction);
     std::vector<ColumnDef> (*columns)();
     const char* missingMessage;
     const char* doneMessage;
@@ -36,7 +37,7 @@ struct Kind {
 
     PeopleImportResult import(const AppPaths& paths, const ProgressFn& progress,
                               MastCompaction compaction = MastCompaction::AfterImport) const {
-        return importFn(paths, progress, compaction);
+        return importFn(OwnConnections(paths), progress, compaction);
     }
 };
 

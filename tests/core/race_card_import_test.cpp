@@ -17,6 +17,8 @@
 #include "core/tables/race_tables.hpp"
 #include "den1_fixture.hpp"
 #include "horse_fixture.hpp"
+#include "own_connections.hpp"
+#include "table_exists.hpp"
 #include "temp_folder.hpp"
 
 using namespace zelvanor;
@@ -67,8 +69,8 @@ std::string earlierCreate(std::string_view table, std::span<const ColumnDef> col
 
 std::vector<std::vector<Value>> allRows(Database& db, std::string_view table,
                                         std::string_view key) {
-    Statement st = db.prepare("SELECT * FROM " + quoteIdentifier(table) + " ORDER BY " +
-                              quoteIdentifier(key));
+    Statement st =
+        db.prepare("SELECT * FROM " + quoteIdentifier(table) + " ORDER BY " + quoteIdentifier(key));
     std::vector<std::vector<Value>> rows;
     while (st.step()) {
         auto& row = rows.emplace_back();
@@ -86,7 +88,7 @@ class RaceCardImportTest : public ::testing::Test {
             records.push_back(UmajRecord(code).text("bamei", "馬" + code));
         }
         writeUmajFile(folder / "JRA#UMAJ.DAT", records);
-        importHorses(paths, {});
+        importHorses(OwnConnections(paths), {});
     }
     void cards(const std::vector<Den1Record>& records, std::string_view tail = {}) {
         fixture::writeDen1File(folder / "JRA#DEN1.DAT", records, tail);
@@ -99,7 +101,7 @@ class RaceCardImportTest : public ::testing::Test {
 TEST_F(RaceCardImportTest, TwoCoursesOnOneDayGiveTwoTablePairsWithOneRowPerRace) {
     cards({Den1Record("05", "98", "10", "03", 1), Den1Record("05", "98", "10", "03", 2),
            Den1Record("08", "98", "10", "03", 11)});
-    const auto result = importRaceCards(paths, {}, kNoPrediction);
+    const auto result = importRaceCards(OwnConnections(paths), {}, kNoPrediction);
 
     EXPECT_EQ(result.recordCount, 3u);
     EXPECT_EQ(result.currentRaceTable, "D08981003");
@@ -127,7 +129,7 @@ TEST_F(RaceCardImportTest, EveryFieldLandsInItsColumnAndTheGoingIsGood) {
     }
     race.text("hondai", "有馬記念（ＧＩ）").runner(1, "96100001", 1).runner(18, "96100018", 8);
     cards({race});
-    importRaceCards(paths, {}, kNoPrediction);
+    importRaceCards(OwnConnections(paths), {}, kNoPrediction);
 
     Database tran(paths.tranPath());
     for (const FieldSpec& f : kDen1Layout.fields) {
@@ -148,7 +150,7 @@ TEST_F(RaceCardImportTest, EveryFieldLandsInItsColumnAndTheGoingIsGood) {
 TEST_F(RaceCardImportTest, ImportingAgainReplacesTheRaceAndKeepsItsResults) {
     cards({Den1Record("05", "98", "10", "03", 1).text("hondai", "旧名").text("kyori", "1600"),
            Den1Record("05", "98", "10", "03", 2)});
-    importRaceCards(paths, {}, kNoPrediction);
+    importRaceCards(OwnConnections(paths), {}, kNoPrediction);
     {
         // Results entered in between, and the going changed to heavy.
         Database tran(paths.tranPath());
@@ -159,7 +161,7 @@ TEST_F(RaceCardImportTest, ImportingAgainReplacesTheRaceAndKeepsItsResults) {
     cards({Den1Record("05", "98", "10", "03", 1).text("hondai", "新名").text("kyori", "2000"),
            Den1Record("05", "98", "10", "03", 2), Den1Record("05", "98", "10", "03", 3),
            Den1Record("05", "98", "10", "03", 3)});
-    const auto result = importRaceCards(paths, {}, kNoPrediction);
+    const auto result = importRaceCards(OwnConnections(paths), {}, kNoPrediction);
     // Races 1 and 2 were there before, race 3 is given twice.
     EXPECT_EQ(result.report.file, "JRA#DEN1.DAT");
     EXPECT_EQ(result.report.read, 4u);
@@ -186,7 +188,7 @@ TEST_F(RaceCardImportTest, RunnersFoundInTheHorseMasterAreCopiedIntoTheEntriesTa
                .runner(2, "96100002")
                .runner(3, "96100009"),
            Den1Record("05", "98", "10", "03", 2).runner(1, "96100003").runner(2, "96100001")});
-    importRaceCards(paths, {}, kNoPrediction);
+    importRaceCards(OwnConnections(paths), {}, kNoPrediction);
 
     Database tran(paths.tranPath());
     EXPECT_EQ(horseCodes(tran, "U05981003"),
@@ -221,7 +223,7 @@ TEST_F(RaceCardImportTest, EngineRunsOncePerRaceAfterTheRaceAndItsRunnersAreStor
                 tran.exec("UPDATE " + quoteIdentifier(entries) + " SET Nouryoku1 = 51.5");
             });
     };
-    importRaceCards(paths, {}, factory);
+    importRaceCards(OwnConnections(paths), {}, factory);
 
     EXPECT_EQ(calls, (std::vector<Call>{{"D05981003", "U05981003", 1, 1},
                                         {"D08981003", "U08981003", 12, 2}}));
@@ -236,15 +238,15 @@ TEST_F(RaceCardImportTest, ProgressGoesFrom10To100InWholeSteps) {
            Den1Record("05", "98", "10", "03", 3)});
     std::vector<int> seen;
     const ProgressFn progress = [&](int p) { seen.push_back(p); };
-    importRaceCards(paths, progress, kNoPrediction);
+    importRaceCards(OwnConnections(paths), progress, kNoPrediction);
     EXPECT_EQ(seen, (std::vector<int>{10, 40, 70, 100}));
 }
 
 TEST_F(RaceCardImportTest, AnEmptyFileStoresNothingAndAnEndOfFileMarkIsNoRecord) {
     cards({});
-    EXPECT_EQ(importRaceCards(paths, {}, kNoPrediction).recordCount, 0u);
+    EXPECT_EQ(importRaceCards(OwnConnections(paths), {}, kNoPrediction).recordCount, 0u);
     cards({Den1Record("05", "98", "10", "03", 1)}, "\x1A");
-    EXPECT_EQ(importRaceCards(paths, {}, kNoPrediction).recordCount, 1u);
+    EXPECT_EQ(importRaceCards(OwnConnections(paths), {}, kNoPrediction).recordCount, 1u);
     Database tran(paths.tranPath());
     EXPECT_EQ(rowCount(tran, "D05981003"), 1);
 }
@@ -256,7 +258,7 @@ TEST_F(RaceCardImportTest, AnEntriesTableLeftWithoutItsRaceTableIsTakenOver) {
         createEntryTable(tran, "U05981003");
     }
     cards({Den1Record("05", "98", "10", "03", 1).runner(1, "96100001")});
-    importRaceCards(paths, {}, kNoPrediction);
+    importRaceCards(OwnConnections(paths), {}, kNoPrediction);
     Database tran(paths.tranPath());
     EXPECT_TRUE(tran.hasTable("D05981003"));
     EXPECT_EQ(horseCodes(tran, "U05981003"), std::vector<std::string>{"96100001"});
@@ -267,7 +269,7 @@ class RaceCardRefusalTest : public RaceCardImportTest {
   protected:
     void SetUp() override {
         cards({Den1Record("05", "98", "10", "03", 1).text("hondai", "前回")});
-        importRaceCards(paths, {}, kNoPrediction);
+        importRaceCards(OwnConnections(paths), {}, kNoPrediction);
     }
     void expectUnchanged() {
         Database tran(paths.tranPath());
@@ -291,7 +293,7 @@ TEST_F(RaceCardRefusalTest, ARecordNamingNoMeetingOrRaceIsRefusedNamingTheRecord
                Den1Record("06", "98", "10", "03", 2).text(c.field, c.value)});
         int predictions = 0;
         try {
-            importRaceCards(paths, {},
+            importRaceCards(OwnConnections(paths), {},
                             [&](std::string_view, std::string_view, int) { ++predictions; });
             ADD_FAILURE() << "no error";
         } catch (const ImportError& e) {
@@ -308,7 +310,7 @@ TEST_F(RaceCardRefusalTest, AFileCutShortIsRefusedWithNothingChanged) {
     cards({Den1Record("05", "98", "10", "03", 1).text("hondai", "今回")},
           std::string_view(broken.bytes()).substr(0, 300));
     try {
-        importRaceCards(paths, {}, kNoPrediction);
+        importRaceCards(OwnConnections(paths), {}, kNoPrediction);
         ADD_FAILURE() << "no error";
     } catch (const ImportError& e) {
         EXPECT_STREQ(e.what(),
@@ -323,7 +325,7 @@ TEST_F(RaceCardRefusalTest, AFailureHalfWayKeepsNothingOfTheImport) {
     cards({Den1Record("05", "98", "10", "03", 1).text("hondai", "今回"),
            Den1Record("06", "98", "10", "03", 1), Den1Record("06", "98", "10", "03", 2)});
     int predictions = 0;
-    EXPECT_THROW(importRaceCards(paths, {},
+    EXPECT_THROW(importRaceCards(OwnConnections(paths), {},
                                  [&](std::string_view, std::string_view, int) {
                                      if (++predictions == 3) throw std::runtime_error("engine");
                                  }),
@@ -333,14 +335,14 @@ TEST_F(RaceCardRefusalTest, AFailureHalfWayKeepsNothingOfTheImport) {
 
 TEST_F(RaceCardRefusalTest, AFailureHalfWayWithTheEngineKeepsNothingEither) {
     writeUmajFile(folder / "JRA#UMAJ.DAT", {UmajRecord("96100001")});
-    importHorses(paths, {});
+    importHorses(OwnConnections(paths), {});
     // The first race, its runner and the new meeting's tables are written before the failure.
     cards({Den1Record("05", "98", "10", "03", 1).text("hondai", "今回").runner(1, "96100001"),
            Den1Record("06", "98", "10", "03", 1), Den1Record("06", "98", "10", "03", 2)});
     const ProgressFn progress = [](int p) {
         if (p > 50) throw std::runtime_error("stopped");
     };
-    EXPECT_THROW(importRaceCards(paths, progress), std::runtime_error);
+    EXPECT_THROW(importRaceCards(OwnConnections(paths), progress), std::runtime_error);
     expectUnchanged();
     Database tran(paths.tranPath());
     EXPECT_EQ(rowCount(tran, "U05981003"), 0);
@@ -349,7 +351,7 @@ TEST_F(RaceCardRefusalTest, AFailureHalfWayWithTheEngineKeepsNothingEither) {
 TEST_F(RaceCardRefusalTest, AMissingFileIsReportedWithItsName) {
     std::filesystem::remove(folder / "JRA#DEN1.DAT");
     try {
-        importRaceCards(paths, {}, kNoPrediction);
+        importRaceCards(OwnConnections(paths), {}, kNoPrediction);
         ADD_FAILURE() << "no error";
     } catch (const ImportError& e) {
         EXPECT_STREQ(e.what(), "JRA#DEN1.DAT がありません.");
@@ -362,12 +364,13 @@ TEST_F(RaceCardImportTest, CombinedImportRunsOnlyWhenTheRaceCardFileIsThere) {
     std::vector<int> seen;
     const ProgressFn progress = [&](int p) { seen.push_back(p); };
 
-    EXPECT_FALSE(importRaceCardsIfPresent(paths, progress, kNoPrediction).has_value());
+    EXPECT_FALSE(
+        importRaceCardsIfPresent(OwnConnections(paths), progress, kNoPrediction).has_value());
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(tableExists(paths.mastPath(), kHorseTable));
 
     cards({Den1Record("05", "98", "10", "03", 1).runner(1, "96100001")});
-    const auto result = importRaceCardsIfPresent(paths, progress, kNoPrediction);
+    const auto result = importRaceCardsIfPresent(OwnConnections(paths), progress, kNoPrediction);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->currentRaceTable, "D05981003");
     ASSERT_TRUE(result->horses.has_value());
@@ -425,7 +428,7 @@ TEST_F(RaceCardRefusalTest, CombinedImportFailsAsHorsesFirstThenRaceCardsWould) 
         if (c.tablesBlocked) Database(paths.tranPath()).exec("CREATE VIEW D06981003 AS SELECT 1");
         cards({Den1Record(c.cardRefused ? "6 " : "06", "98", "10", "03", 1).runner(1, "96100002")});
         try {
-            importRaceCardsIfPresent(paths, {}, kNoPrediction);
+            importRaceCardsIfPresent(OwnConnections(paths), {}, kNoPrediction);
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
@@ -448,7 +451,7 @@ TEST_F(RaceCardRefusalTest, CombinedImportRefusesAnEmptyHorseFileChangingNothing
     writeUmajFile(folder / "JRA#UMAJ.DAT", {});
     cards({Den1Record("06", "98", "10", "03", 1).runner(1, "96100001")});
     try {
-        importRaceCardsIfPresent(paths, {}, kNoPrediction);
+        importRaceCardsIfPresent(OwnConnections(paths), {}, kNoPrediction);
         ADD_FAILURE() << "no error";
     } catch (const ImportError& e) {
         EXPECT_STREQ(e.what(),
@@ -471,7 +474,7 @@ TEST_F(RaceCardImportTest, CombinedImportWithATranThatIsNoDatabaseKeepsTheHorses
         out << "SQLite format 3" << std::string(4000, '\0');
     }
     try {
-        importRaceCardsIfPresent(paths, {}, kNoPrediction);
+        importRaceCardsIfPresent(OwnConnections(paths), {}, kNoPrediction);
         ADD_FAILURE() << "no error";
     } catch (const HorsesStoredError& e) {
         ADD_FAILURE() << "horses stored: " << e.what();
@@ -501,9 +504,10 @@ TEST_F(RaceCardRefusalTest, CombinedImportFailingAfterTheHorsesSaysTheyWereStore
             " BEGIN SELECT RAISE(ABORT, 'entries refused'); END");
     cards({Den1Record("05", "98", "10", "03", 1).runner(1, "96100002")});
 
-    EXPECT_THROW(importRaceCardsIfPresent(paths, {}, kNoPrediction), HorsesStoredError);
+    EXPECT_THROW(importRaceCardsIfPresent(OwnConnections(paths), {}, kNoPrediction),
+                 HorsesStoredError);
     Recorder told;
-    EXPECT_FALSE(importExtracted(ArchiveKind::Horses, paths, told, {}));
+    EXPECT_FALSE(importExtracted(ArchiveKind::Horses, OwnConnections(paths), told, {}));
     ASSERT_EQ(told.texts.size(), 1u);
     EXPECT_NE(told.texts[0].find("entries refused"), std::string::npos) << told.texts[0];
     EXPECT_NE(
@@ -542,8 +546,8 @@ TEST_F(RaceCardImportTest, TablesMadeByEarlierVersionsTakeTheSameRowsAsNewOnes) 
     }
     // Imported twice: the second import replaces every row.
     for (int pass = 0; pass < 2; ++pass) {
-        importRaceCards(paths, {});
-        importRaceCards(earlierPaths, {});
+        importRaceCards(OwnConnections(paths), {});
+        importRaceCards(OwnConnections(earlierPaths), {});
     }
     Database made(paths.tranPath());
     Database old(earlierPaths.tranPath());

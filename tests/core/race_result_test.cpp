@@ -9,6 +9,7 @@
 #include "core/import/results_import.hpp"
 #include "core/store/store.hpp"
 #include "den1_fixture.hpp"
+#include "own_connections.hpp"
 #include "race_result_fixture.hpp"
 #include "sei1_fixture.hpp"
 #include "temp_folder.hpp"
@@ -202,7 +203,7 @@ TEST(ResultStore, StoresTheColumnsAsTheResultsImportDoes) {
         cards.back().text("tousuu", "12");
     }
     fixture::writeDen1File(folder / "JRA#DEN1.DAT", cards);
-    importRaceCards(paths, {}, RacePredictFn{});
+    importRaceCards(OwnConnections(paths), {}, RacePredictFn{});
     fixture::writeSei1File(folder / "JRA#SEI1.DAT", {fixture::Sei1Record("05", "98", "10", "03", 1)
                                                          .win(1, 3, 450)
                                                          .place(1, 3, 150)
@@ -210,7 +211,7 @@ TEST(ResultStore, StoresTheColumnsAsTheResultsImportDoes) {
                                                          .place(3, 7, 210)
                                                          .bracket(1, 3, 5, 1230)
                                                          .quinella(1, 3, 12, 4560)});
-    importResults(paths);
+    importResults(OwnConnections(paths));
 
     Database tran(paths.tranPath());
     RaceResultEntry typed;

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "den1_fixture.hpp"
 #include "core/import/race_card_import.hpp"
+#include "den1_fixture.hpp"
+#include "own_connections.hpp"
 #include "sei1_fixture.hpp"
 #include "temp_folder.hpp"
 
@@ -57,7 +58,7 @@ class ResultsImportTest : public ::testing::Test {
             cards.emplace_back("08", "98", "10", "04", race);
         }
         fixture::writeDen1File(folder / "JRA#DEN1.DAT", cards);
-        importRaceCards(paths, {}, RacePredictFn{});
+        importRaceCards(OwnConnections(paths), {}, RacePredictFn{});
     }
     void results(const std::vector<Sei1Record>& records, std::string_view tail = {}) {
         fixture::writeSei1File(folder / "JRA#SEI1.DAT", records, tail);
@@ -92,7 +93,7 @@ TEST_F(ResultsImportTest, TheFirstEntryOfEachListGoesIntoTheRaceRow) {
     results({race, Sei1Record("05", "98", "10", "03", 3).win(1, 1, 100),
              Sei1Record("05", "98", "10", "03", 3).win(1, 2, 200)});
 
-    const auto result = importResults(paths);
+    const auto result = importResults(OwnConnections(paths));
 
     EXPECT_EQ(result.recordCount, 3u);
     EXPECT_EQ(result.racesUpdated, 3u);
@@ -150,7 +151,7 @@ TEST_F(ResultsImportTest, PairsAreStoredWithoutLeadingZerosAndBlanksStoreZero) {
                      .text("bracketSecond1", bracket.substr(1, 1))
                      .text("quinellaFirst1", quinella.substr(0, 2))
                      .text("quinellaSecond1", quinella.substr(2, 2))});
-        importResults(paths);
+        importResults(OwnConnections(paths));
         Database tran(paths.tranPath());
         EXPECT_EQ(text(tran, "D08981004", "KekkaWakNo", 1), c.wakNo);
         EXPECT_EQ(text(tran, "D08981004", "KekkaUmaNo", 1), c.umaNo);
@@ -159,7 +160,7 @@ TEST_F(ResultsImportTest, PairsAreStoredWithoutLeadingZerosAndBlanksStoreZero) {
 
 TEST_F(ResultsImportTest, BlankNumbersAndPayoutsStoreZero) {
     results({Sei1Record("08", "98", "10", "04", 3)});
-    importResults(paths);
+    importResults(OwnConnections(paths));
     Database tran(paths.tranPath());
     for (const char* column : kResultColumns) {
         const Value v = cell(tran, "D08981004", column, 3);
@@ -177,7 +178,7 @@ TEST_F(ResultsImportTest, AMeetingWithoutRaceCardStopsTheImportKeepingWhatCameBe
              Sei1Record("06", "98", "10", "03", 1).win(1, 1, 110),
              Sei1Record("05", "98", "10", "03", 3).win(1, 2, 240)});
     std::vector<int> seen;
-    const auto result = importResults(paths, [&](int p) { seen.push_back(p); });
+    const auto result = importResults(OwnConnections(paths), [&](int p) { seen.push_back(p); });
 
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.racesUpdated, 2u);
@@ -205,7 +206,7 @@ TEST_F(ResultsImportTest, AMeetingWithoutRaceCardStopsTheImportKeepingWhatCameBe
 
 TEST_F(ResultsImportTest, AStopAtTheFirstMeetingListsNoMeetingAsTakenIn) {
     results({Sei1Record("06", "98", "10", "03", 1), Sei1Record("05", "98", "10", "03", 1)});
-    const auto result = importResults(paths);
+    const auto result = importResults(OwnConnections(paths));
     EXPECT_TRUE(result.stopped);
     EXPECT_TRUE(result.storedMeetings.empty());
     EXPECT_EQ(result.notStoredMeetings, (std::vector<std::string>{"D06981003", "D05981003"}));
@@ -219,7 +220,7 @@ TEST_F(ResultsImportTest, AStopAtTheFirstMeetingListsNoMeetingAsTakenIn) {
 TEST_F(ResultsImportTest, ARaceMissingFromItsMeetingIsSkippedSilently) {
     results({Sei1Record("05", "98", "10", "03", 9).win(1, 4, 300),
              Sei1Record("08", "98", "10", "04", 1).win(1, 6, 520)});
-    const auto result = importResults(paths);
+    const auto result = importResults(OwnConnections(paths));
 
     EXPECT_FALSE(result.stopped);
     EXPECT_EQ(result.recordCount, 2u);
@@ -241,7 +242,7 @@ TEST_F(ResultsImportTest, WithoutRecordsOnlyTheCompletionTextIsShown) {
     for (const bool present : {false, true}) {
         SCOPED_TRACE(present ? "empty file" : "no file");
         if (present) results({});
-        const auto result = importResults(paths);
+        const auto result = importResults(OwnConnections(paths));
         EXPECT_EQ(result.message, "成績データの取込が終了しました。");
         EXPECT_EQ(result.title, "");
         EXPECT_FALSE(result.stopped);
@@ -266,7 +267,7 @@ TEST_F(ResultsImportTest, ARecordNamingNoMeetingIsRefusedBeforeAnythingIsWritten
         results({Sei1Record("05", "98", "10", "03", 1).win(1, 4, 300),
                  Sei1Record("05", "98", "10", "03", 2).text(c.field, c.value)});
         try {
-            importResults(paths);
+            importResults(OwnConnections(paths));
             ADD_FAILURE() << "no error";
         } catch (const ImportError& e) {
             const std::string message = e.what();
@@ -288,7 +289,7 @@ TEST_F(ResultsImportTest, ARecordOfARaceNoMeetingHoldsIsSkippedAndNamed) {
              Sei1Record("05", "98", "10", "03", 2).text("bango", " 2").win(1, 6, 700),
              Sei1Record("05", "98", "10", "03", 3).win(1, 2, 200)});
 
-    const auto result = importResults(paths);
+    const auto result = importResults(OwnConnections(paths));
 
     EXPECT_FALSE(result.stopped);
     EXPECT_EQ(result.message, "東京 98/10/03 の成績データの取込が終了しました。");
@@ -310,7 +311,7 @@ TEST_F(ResultsImportTest, AFileCutShortIsRefusedBeforeAnythingIsWritten) {
     const Sei1Record race("05", "98", "10", "03", 1);
     results({Sei1Record(race).win(1, 4, 300)}, std::string_view(race.bytes()).substr(0, 600));
     try {
-        importResults(paths);
+        importResults(OwnConnections(paths));
         ADD_FAILURE() << "no error";
     } catch (const ImportError& e) {
         EXPECT_EQ(std::string(e.what()),

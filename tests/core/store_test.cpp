@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "table_exists.hpp"
 #include "temp_folder.hpp"
 
 using namespace zelvanor;

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -467,7 +467,9 @@ class RaceDayTest : public QObject {
         Opened opened(sample_.path());
         auto& [data, main, answers, w] = opened;
         markEngineColumns(data.paths);
-        // The recomputation opens its own connections; a mast.mdb that cannot be opened fails it.
+        // With the session's connections closed (as after a restore) the recomputation opens
+        // mast.mdb itself; one that cannot be opened fails it.
+        main.session().close();
         QFile::remove(QString::fromStdString(data.paths.mastPath().string()));
         QDir(data.dir.path()).mkdir("mast.mdb");
 

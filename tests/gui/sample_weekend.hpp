@@ -14,6 +14,7 @@
 #include "core/import/archive_import.hpp"
 #include "core/shell/app_paths.hpp"
 #include "core/shell/notifier.hpp"
+#include "own_connections.hpp"
 #include "sampledata/generator.hpp"
 
 namespace zelvanor::fixture {
@@ -59,9 +60,10 @@ inline void importSampleWeekend(const AppPaths& paths, const SampleWeekend& week
     for (std::size_t k = 0; k < count; ++k) {
         const auto& [kind, archive] = steps[k];
         const bool imported =
-            viaArchives ? static_cast<bool>(archiveImport(
-                              kind, weekend.archives / std::string(archive), paths, notifier, {}))
-                        : static_cast<bool>(importExtracted(kind, paths, notifier, {}));
+            viaArchives
+                ? static_cast<bool>(archiveImport(kind, weekend.archives / std::string(archive),
+                                                  OwnConnections(paths), notifier, {}))
+                : static_cast<bool>(importExtracted(kind, OwnConnections(paths), notifier, {}));
         if (!imported || !notifier.said.empty()) {
             throw std::runtime_error("sample import failed: " + std::string(archive) + "\n" +
                                      notifier.said);

@@ -22,9 +22,10 @@
 
 #include "core/import/archive_import.hpp"
 #include "core/records/cp932.hpp"
-#include "sampledata/generator.hpp"
 #include "core/shell/constants.hpp"
 #include "core/store/store.hpp"
+#include "own_connections.hpp"
+#include "sampledata/generator.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -1096,7 +1097,8 @@ CheckResult importAndCheck(std::uint32_t seed, const std::optional<std::array<in
         {ArchiveKind::Results, "sei1.lzh"},
     }};
     for (const auto& [kind, archive] : order) {
-        if (!zelvanor::extractAndImport(kind, files / archive, paths, notifier, {})) {
+        if (!zelvanor::archiveImport(kind, files / archive, zelvanor::OwnConnections(paths),
+                                     notifier, {})) {
             m.note("import", std::string(archive) + " failed: " + notifier.problems);
             return out;
         }

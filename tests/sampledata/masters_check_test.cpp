@@ -11,8 +11,9 @@
 
 #include "core/import/archive_import.hpp"
 #include "core/import/people_import.hpp"
-#include "sampledata/generator.hpp"
 #include "core/store/store.hpp"
+#include "own_connections.hpp"
+#include "sampledata/generator.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -70,10 +71,10 @@ TEST(GeneratedMasters, ImportedRatesMatchAnIndependentReadingOfTheFiles) {
     zelvanor::sample::writeSample(sample, out.path(), true);
     const zelvanor::AppPaths paths(data.path());
     SilentNotifier notifier;
-    ASSERT_TRUE(zelvanor::extractAndImport(zelvanor::ArchiveKind::Jockeys, out / "kisi.lzh", paths,
-                                           notifier, {}));
-    ASSERT_TRUE(zelvanor::extractAndImport(zelvanor::ArchiveKind::Trainers, out / "chok.lzh", paths,
-                                           notifier, {}));
+    ASSERT_TRUE(zelvanor::archiveImport(zelvanor::ArchiveKind::Jockeys, out / "kisi.lzh",
+                                        zelvanor::OwnConnections(paths), notifier, {}));
+    ASSERT_TRUE(zelvanor::archiveImport(zelvanor::ArchiveKind::Trainers, out / "chok.lzh",
+                                        zelvanor::OwnConnections(paths), notifier, {}));
     EXPECT_EQ(notifier.problems, "");
 
     // Jockeys: 1065-byte records.

@@ -17,6 +17,7 @@
 #include "core/shell/constants.hpp"
 #include "core/store/store.hpp"
 #include "core/views/payback.hpp"
+#include "own_connections.hpp"
 #include "sampledata/generator.hpp"
 #include "temp_folder.hpp"
 
@@ -373,7 +374,8 @@ class PaybackCheck : public ::testing::Test {
                                             std::pair{ArchiveKind::Trainers, "chok.lzh"},
                                             std::pair{ArchiveKind::Horses, "umaj.lzh"},
                                             std::pair{ArchiveKind::Results, "sei1.lzh"}}) {
-            ASSERT_TRUE(zelvanor::extractAndImport(kind, files / archive, paths, notifier, {}))
+            ASSERT_TRUE(zelvanor::archiveImport(kind, files / archive,
+                                                zelvanor::OwnConnections(paths), notifier, {}))
                 << archive << ": " << notifier.problems;
         }
     }

@@ -18,9 +18,10 @@
 #include "core/records/layout_den1.hpp"
 #include "core/records/layout_umaj.hpp"
 #include "core/records/layouts.hpp"
-#include "sampledata/generator.hpp"
 #include "core/shell/app_paths.hpp"
 #include "core/store/store.hpp"
+#include "own_connections.hpp"
+#include "sampledata/generator.hpp"
 #include "temp_folder.hpp"
 
 namespace zelvanor::sample {
@@ -89,17 +90,17 @@ enum class Path { Combined, OneWrite, ReadBack };
 
 void importAll(const AppPaths& paths, const SampleData& s, Path path) {
     writeSample(s, paths.extractionFolder(), false);
-    importJockeys(paths);
-    importTrainers(paths);
+    importJockeys(OwnConnections(paths));
+    importTrainers(OwnConnections(paths));
     if (path == Path::Combined) {
-        ASSERT_TRUE(importRaceCardsIfPresent(paths, {}).has_value());
+        ASSERT_TRUE(importRaceCardsIfPresent(OwnConnections(paths), {}).has_value());
         return;
     }
-    importHorses(paths, {});
+    importHorses(OwnConnections(paths), {});
     if (path == Path::OneWrite) {
-        importRaceCards(paths, {});
+        importRaceCards(OwnConnections(paths), {});
     } else {
-        importRaceCards(paths, {}, enginePredictor());
+        importRaceCards(OwnConnections(paths), {}, enginePredictor());
     }
 }
 

@@ -16,8 +16,10 @@
 #include "core/records/layouts.hpp"
 #include "core/records/numeric.hpp"
 #include "core/store/store.hpp"
-#include "sampledata/generator.hpp"
+#include "own_connections.hpp"
 #include "record_reading.hpp"
+#include "sampledata/generator.hpp"
+#include "table_exists.hpp"
 #include "temp_folder.hpp"
 
 namespace zelvanor::sample {
@@ -166,8 +168,8 @@ TEST_F(SeasonsTest, TheImportsTakeTheSeasonsOneAfterAnother) {
         const auto folder = seasonFolder(out.path(), season.year);
         writeSample(season, folder, true);
         for (const auto& [kind, archive] : order) {
-            const ImportRun run =
-                extractAndImport(kind, folder / std::string(archive), paths, problems, {});
+            const ImportRun run = archiveImport(kind, folder / std::string(archive),
+                                                OwnConnections(paths), problems, {});
             ASSERT_TRUE(run) << season.year << " " << archive << "\n" << problems.all;
             for (const FileReport& file : run.report.files) {
                 EXPECT_EQ(file.refused, 0u) << season.year << " " << file.file;

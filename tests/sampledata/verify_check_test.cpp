@@ -16,6 +16,7 @@
 #include "core/shell/constants.hpp"
 #include "core/store/store.hpp"
 #include "core/views/verification.hpp"
+#include "own_connections.hpp"
 #include "sampledata/generator.hpp"
 #include "temp_folder.hpp"
 
@@ -244,8 +245,8 @@ class VerifyCheck : public ::testing::Test {
             {ArchiveKind::Results, zelvanor::sample::kResultsArchive},
         };
         for (const auto& [kind, archive] : order) {
-            ASSERT_TRUE(zelvanor::archiveImport(kind, files_->path() / std::string(archive), paths,
-                                                notifier, {}))
+            ASSERT_TRUE(zelvanor::archiveImport(kind, files_->path() / std::string(archive),
+                                                zelvanor::OwnConnections(paths), notifier, {}))
                 << notifier.problems;
         }
     }

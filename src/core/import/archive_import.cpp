@@ -33,7 +33,6 @@ int importOrder(ArchiveKind kind);
 // The *.lzh files of the batch folder, in name order.
 std::vector<std::filesystem::path> batchArchives(const AppPaths& paths);
 
-
 namespace {
 
 const ArchiveFlow kFlows[] = {
@@ -147,13 +146,14 @@ bool fileExists(const std::filesystem::path& file) {
 
 // Runs the flow's import, filling in the run's outcome and report; its own failures are reported
 // here.
-void runImport(ArchiveKind kind, const AppPaths& paths, Notifier& notifier,
+void runImport(ArchiveKind kind, WorkConnections& work, Notifier& notifier,
                const ProgressFn& progress, ImportRun& run, MastCompaction compaction) {
+    const AppPaths& paths = work.paths();
     run.outcome = ImportOutcome::Failed;
     try {
         switch (kind) {
             case ArchiveKind::Horses: {
-                const auto r = importRaceCardsIfPresent(paths, progress);
+                const auto r = importRaceCardsIfPresent(work, progress);
                 if (r) {
                     if (r->horses) run.report.files.push_back(*r->horses);
                     run.report.files.push_back(r->report);
@@ -172,15 +172,15 @@ void runImport(ArchiveKind kind, const AppPaths& paths, Notifier& notifier,
             case ArchiveKind::Jockeys:
             case ArchiveKind::Trainers: {
                 const PeopleImportResult r = kind == ArchiveKind::Jockeys
-                                                 ? importJockeys(paths, progress, compaction)
-                                                 : importTrainers(paths, progress, compaction);
+                                                 ? importJockeys(work, progress, compaction)
+                                                 : importTrainers(work, progress, compaction);
                 run.report.files.push_back(r.report);
                 run.outcome = ImportOutcome::Imported;
                 notifier.notify(r.message, "", Notifier::Icon::None);
                 return;
             }
             case ArchiveKind::Results: {
-                const ResultsImportResult r = importResults(paths, progress);
+                const ResultsImportResult r = importResults(work, progress);
                 run.report.files.push_back(r.report);
                 if (!r.stopped) {
                     run.outcome = ImportOutcome::Imported;
@@ -230,8 +230,9 @@ std::optional<ArchiveContents> readForFlow(const ArchiveFlow& flow,
     return contents;
 }
 
-ImportRun runFlow(ArchiveKind kind, const std::filesystem::path& archive, const AppPaths& paths,
+ImportRun runFlow(ArchiveKind kind, const std::filesystem::path& archive, WorkConnections& work,
                   Notifier& notifier, const ProgressFn& progress) {
+    const AppPaths& paths = work.paths();
     ImportRun run;
     run.report.source = archive.string();
     auto contents = readForFlow(archiveFlow(kind), archive, paths, notifier);
@@ -239,7 +240,7 @@ ImportRun runFlow(ArchiveKind kind, const std::filesystem::path& archive, const 
     if (!installMembers(archiveFlow(kind), archive, *contents, paths, notifier, run.report)) {
         return run;
     }
-    runImport(kind, paths, notifier, progress, run, MastCompaction::AfterImport);
+    runImport(kind, work, notifier, progress, run, MastCompaction::AfterImport);
     return run;
 }
 
@@ -279,18 +280,14 @@ const ArchiveFlow& archiveFlow(ArchiveKind kind) {
 }
 
 ImportRun archiveImport(ArchiveKind kind, const std::filesystem::path& archive,
-                        const AppPaths& paths, Notifier& notifier, const ProgressFn& progress) {
-    return runFlow(kind, archive, paths, notifier, progress);
-}
-
-ImportRun extractAndImport(ArchiveKind kind, const std::filesystem::path& archive,
-                           const AppPaths& paths, Notifier& notifier, const ProgressFn& progress) {
-    return runFlow(kind, archive, paths, notifier, progress);
+                        WorkConnections& work, Notifier& notifier, const ProgressFn& progress) {
+    return runFlow(kind, archive, work, notifier, progress);
 }
 
 ImportRun importFromArchive(ArchiveKind kind, const std::filesystem::path& archive,
-                            ArchiveContents& contents, const AppPaths& paths, Notifier& notifier,
+                            ArchiveContents& contents, WorkConnections& work, Notifier& notifier,
                             const ProgressFn& progress, MastCompaction compaction) {
+    const AppPaths& paths = work.paths();
     ImportRun run;
     run.report.source = archive.string();
     if (contents.failure) {
@@ -301,13 +298,14 @@ ImportRun importFromArchive(ArchiveKind kind, const std::filesystem::path& archi
     if (!installMembers(archiveFlow(kind), archive, contents, paths, notifier, run.report)) {
         return run;
     }
-    runImport(kind, paths, notifier, progress, run, compaction);
+    runImport(kind, work, notifier, progress, run, compaction);
     return run;
 }
 
 ImportRun importRecordFiles(ArchiveKind kind, const std::vector<std::filesystem::path>& files,
-                            const AppPaths& paths, Notifier& notifier, const ProgressFn& progress,
+                            WorkConnections& work, Notifier& notifier, const ProgressFn& progress,
                             MastCompaction compaction) {
+    const AppPaths& paths = work.paths();
     ImportRun run;
     if (files.empty()) return run;
     run.report.source = files.front().string();
@@ -337,7 +335,7 @@ ImportRun importRecordFiles(ArchiveKind kind, const std::vector<std::filesystem:
         }
         if (!installMember(staged, member, file, false, paths, notifier)) return run;
     }
-    runImport(kind, paths, notifier, progress, run, compaction);
+    runImport(kind, work, notifier, progress, run, compaction);
     for (FileReport& report : run.report.files) {
         for (const std::filesystem::path& file : files) {
             if (upper(file.filename().string()) == report.file) report.source = file.string();
@@ -346,10 +344,10 @@ ImportRun importRecordFiles(ArchiveKind kind, const std::vector<std::filesystem:
     return run;
 }
 
-ImportRun importExtracted(ArchiveKind kind, const AppPaths& paths, Notifier& notifier,
+ImportRun importExtracted(ArchiveKind kind, WorkConnections& work, Notifier& notifier,
                           const ProgressFn& progress) {
     ImportRun run;
-    runImport(kind, paths, notifier, progress, run, MastCompaction::AfterImport);
+    runImport(kind, work, notifier, progress, run, MastCompaction::AfterImport);
     return run;
 }
 
@@ -441,16 +439,17 @@ void sortImportTasks(std::vector<ImportTask>& tasks) {
     }
 }
 
-ImportRun runImportTask(const ImportTask& task, const AppPaths& paths, Notifier& notifier,
+ImportRun runImportTask(const ImportTask& task, WorkConnections& work, Notifier& notifier,
                         const ProgressFn& progress) {
-    return task.contents ? importFromArchive(task.kind, task.source, *task.contents, paths,
-                                             notifier, progress, task.compaction)
-                         : importRecordFiles(task.kind, task.recordFiles, paths, notifier,
-                                             progress, task.compaction);
+    return task.contents ? importFromArchive(task.kind, task.source, *task.contents, work, notifier,
+                                             progress, task.compaction)
+                         : importRecordFiles(task.kind, task.recordFiles, work, notifier, progress,
+                                             task.compaction);
 }
 
-BatchImport importBatch(const AppPaths& paths, Notifier& notifier, const ProgressFn& progress,
+BatchImport importBatch(WorkConnections& work, Notifier& notifier, const ProgressFn& progress,
                         const std::function<void(const std::filesystem::path&)>& starting) {
+    const AppPaths& paths = work.paths();
     BatchImport batch;
     ProblemsOnly problems(notifier);
     std::vector<ImportTask> tasks;
@@ -486,7 +485,7 @@ BatchImport importBatch(const AppPaths& paths, Notifier& notifier, const Progres
                                     "は、前の取り込みが失敗したため、取り込みませんでした。");
         } else {
             if (starting) starting(task.source);
-            batch.runs.push_back(runImportTask(task, paths, problems, progress));
+            batch.runs.push_back(runImportTask(task, work, problems, progress));
             stopped = batch.runs.back().outcome != ImportOutcome::Imported;
         }
         task.contents.reset();  // its staged files go as soon as no other kind needs them

@@ -16,6 +16,7 @@
 #include "core/import/people_import.hpp"
 #include "core/import/progress.hpp"
 #include "core/shell/app_paths.hpp"
+#include "core/shell/data_session.hpp"
 #include "core/shell/notifier.hpp"
 
 namespace zelvanor {
@@ -49,24 +50,19 @@ struct ImportRun {
 // The flow after the user chose an archive: reads it once, checks it, installs its members in
 // the extraction folder and runs the import, telling the user what happened.
 ImportRun archiveImport(ArchiveKind kind, const std::filesystem::path& archive,
-                        const AppPaths& paths, Notifier& notifier, const ProgressFn& progress);
-
-// Extracts the kind's members from an archive known to hold them and runs its import, reporting
-// what happens.
-ImportRun extractAndImport(ArchiveKind kind, const std::filesystem::path& archive,
-                           const AppPaths& paths, Notifier& notifier, const ProgressFn& progress);
+                        WorkConnections& work, Notifier& notifier, const ProgressFn& progress);
 
 // Record files given on their own for one import (JRA#KISI.DAT, or JRA#UMAJ.DAT with
 // JRA#DEN1.DAT): each copied into the extraction folder through a temporary file, bounded and
 // installed as an archive member would be, then the import runs once. The report's source is
 // the first file; each record file it reports names the file given for it.
 ImportRun importRecordFiles(ArchiveKind kind, const std::vector<std::filesystem::path>& files,
-                            const AppPaths& paths, Notifier& notifier, const ProgressFn& progress,
+                            WorkConnections& work, Notifier& notifier, const ProgressFn& progress,
                             MastCompaction compaction = MastCompaction::AfterImport);
 
 // Runs the kind's import on the record files already in the extraction folder. Failures are
 // reported through the notifier.
-ImportRun importExtracted(ArchiveKind kind, const AppPaths& paths, Notifier& notifier,
+ImportRun importExtracted(ArchiveKind kind, WorkConnections& work, Notifier& notifier,
                           const ProgressFn& progress);
 
 // The five record files, as readArchive wants them.
@@ -102,7 +98,7 @@ void addRecordFile(std::vector<ImportTask>& tasks, ArchiveKind kind,
 void sortImportTasks(std::vector<ImportTask>& tasks);
 
 // Runs one import, reporting as the interactive flows do.
-ImportRun runImportTask(const ImportTask& task, const AppPaths& paths, Notifier& notifier,
+ImportRun runImportTask(const ImportTask& task, WorkConnections& work, Notifier& notifier,
                         const ProgressFn& progress);
 
 // What a batch import came to.
@@ -118,7 +114,7 @@ struct BatchImport {
 // over. Failures are reported as they happen and end the batch, the imports after it being
 // passed over. The imports' own completion notices are left out: the report carries their
 // figures. `starting` is told the archive of each import before it runs.
-BatchImport importBatch(const AppPaths& paths, Notifier& notifier, const ProgressFn& progress,
+BatchImport importBatch(WorkConnections& work, Notifier& notifier, const ProgressFn& progress,
                         const std::function<void(const std::filesystem::path&)>& starting = {});
 
 // The batch's report: each import's report under its archive's name, then what was passed over.

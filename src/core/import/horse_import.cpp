@@ -150,46 +150,46 @@ std::string decodeHistoryEntry(std::string_view entry) {
 
 namespace {
 
-std::size_t runImport(const AppPaths& paths, const ProgressFn& progress, StoredHorses* stored,
+std::size_t runImport(WorkConnections& work, const ProgressFn& progress, StoredHorses* stored,
                       FileReport& report);
 
 }  // namespace
 
-std::size_t importHorses(const AppPaths& paths, const ProgressFn& progress) {
+std::size_t importHorses(WorkConnections& work, const ProgressFn& progress) {
     FileReport report;
-    return runImport(paths, progress, nullptr, report);
+    return runImport(work, progress, nullptr, report);
 }
 
-std::size_t importHorses(const AppPaths& paths, const ProgressFn& progress, StoredHorses& stored) {
+std::size_t importHorses(WorkConnections& work, const ProgressFn& progress, StoredHorses& stored) {
     FileReport report;
-    return runImport(paths, progress, &stored, report);
+    return runImport(work, progress, &stored, report);
 }
 
-std::size_t importHorses(const AppPaths& paths, const ProgressFn& progress, FileReport& report) {
-    return runImport(paths, progress, nullptr, report);
+std::size_t importHorses(WorkConnections& work, const ProgressFn& progress, FileReport& report) {
+    return runImport(work, progress, nullptr, report);
 }
 
-std::size_t importHorses(const AppPaths& paths, const ProgressFn& progress, StoredHorses& stored,
+std::size_t importHorses(WorkConnections& work, const ProgressFn& progress, StoredHorses& stored,
                          FileReport& report) {
-    return runImport(paths, progress, &stored, report);
+    return runImport(work, progress, &stored, report);
 }
 
 namespace {
 
-std::size_t runImport(const AppPaths& paths, const ProgressFn& progress, StoredHorses* stored,
+std::size_t runImport(WorkConnections& work, const ProgressFn& progress, StoredHorses* stored,
                       FileReport& report) {
     report = FileReport{};
     const std::string fileName(kUmajLayout.fileName);
 
     // Everything about the file is settled before the database is opened, so that a missing,
     // unreadable or broken file (an empty list of horses among them) leaves 競走馬 as it was.
-    std::optional<RecordFile> file =
-        openDelivery(paths, kUmajLayout, "競走馬データ", WhenMissing::Refuse, WhenEmpty::Refuse);
+    std::optional<RecordFile> file = openDelivery(work.paths(), kUmajLayout, "競走馬データ",
+                                                  WhenMissing::Refuse, WhenEmpty::Refuse);
 
     ProgressSteps steps(progress);
     steps.show(0);
 
-    Database mast(paths.mastPath());
+    Database& mast = work.mast();
     Transaction tx(mast);
     {
         if (!mast.hasTable(kHorseTable)) createHorseTable(mast);
@@ -535,14 +535,12 @@ bool HorseCopier::copy(std::string_view entriesTable, std::string_view umacode) 
     return true;
 }
 
-bool copyHorseToEntries(const AppPaths& paths, std::string_view entriesTable,
+bool copyHorseToEntries(WorkConnections& work, std::string_view entriesTable,
                         std::string_view umacode) {
     // Opening would create an empty mast.mdb; without one there is no horse to copy.
     std::error_code ec;
-    if (!std::filesystem::exists(paths.mastPath(), ec)) return false;
-    Database mast(paths.mastPath());
-    Database tran(paths.tranPath());
-    HorseCopier copier(mast, tran);
+    if (!std::filesystem::exists(work.paths().mastPath(), ec)) return false;
+    HorseCopier copier(work.mast(), work.tran());
     return copier.copy(entriesTable, umacode);
 }
 

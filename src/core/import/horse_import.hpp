@@ -21,6 +21,7 @@
 #include "core/records/layout_umaj.hpp"
 #include "core/records/text_map.hpp"
 #include "core/shell/app_paths.hpp"
+#include "core/shell/data_session.hpp"
 #include "core/store/store.hpp"
 
 namespace zelvanor {
@@ -79,7 +80,7 @@ inline constexpr std::array<std::string_view, 49> kHorseCopyColumns = {
 // service never ships an empty list, so such a file is a broken download (deliveryProblem).
 // Creating 競走馬 when missing, emptying it and refilling it is one transaction, so any failure
 // (a StoreError, or an exception from the progress callback) leaves the previous rows intact.
-std::size_t importHorses(const AppPaths& paths, const ProgressFn& progress);
+std::size_t importHorses(WorkConnections& work, const ProgressFn& progress);
 
 // One horse's kHorseCopyColumns as read from 競走馬, their texts held in one buffer: a season's
 // race card import keeps some twelve thousand of them.
@@ -123,11 +124,11 @@ struct StoredHorses {
     TextMap<HorseValues> byCode;
 };
 // The horse import, also keeping what it stores in `stored`.
-std::size_t importHorses(const AppPaths& paths, const ProgressFn& progress, StoredHorses& stored);
+std::size_t importHorses(WorkConnections& work, const ProgressFn& progress, StoredHorses& stored);
 // The horse import with its figures: replaced counts the records whose horse code an earlier
 // record of the file already gave (the later one is kept).
-std::size_t importHorses(const AppPaths& paths, const ProgressFn& progress, FileReport& report);
-std::size_t importHorses(const AppPaths& paths, const ProgressFn& progress, StoredHorses& stored,
+std::size_t importHorses(WorkConnections& work, const ProgressFn& progress, FileReport& report);
+std::size_t importHorses(WorkConnections& work, const ProgressFn& progress, StoredHorses& stored,
                          FileReport& report);
 
 // Copies horses from 競走馬 into entries tables. Meant to be constructed once per race card import
@@ -202,8 +203,8 @@ class HorseCopier {
     TextMap<TextSet> newTables_;
 };
 
-// One copy, opening mast.mdb and tran.mdb for it. False when there is no such horse.
-bool copyHorseToEntries(const AppPaths& paths, std::string_view entriesTable,
+// One copy. False when there is no such horse, or no mast.mdb (which is not created).
+bool copyHorseToEntries(WorkConnections& work, std::string_view entriesTable,
                         std::string_view umacode);
 
 }  // namespace zelvanor

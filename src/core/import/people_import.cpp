@@ -94,14 +94,11 @@ void checkCodes(const PeopleKind& kind, const RecordFile& file) {
 // Counted without creating tran.mdb when there is none. A tran.mdb that cannot be read holds no
 // prediction anyone can see: it is counted as none rather than holding up an import that does
 // not write it.
-std::size_t storedMeetings(const AppPaths& paths) {
+std::size_t storedMeetings(WorkConnections& work) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(paths.tranPath(), ec)) return 0;
+    if (!std::filesystem::is_regular_file(work.paths().tranPath(), ec)) return 0;
     try {
-        // The connection is kept when closed, so the race card import after this one does not
-        // parse the schema again.
-        Database tran(paths.tranPath());
-        const auto tables = tran.userTables();
+        const auto tables = work.tran().userTables();
         return static_cast<std::size_t>(
             std::count_if(tables.begin(), tables.end(), isRaceTableName));
     } catch (const StoreError&) {
@@ -109,17 +106,17 @@ std::size_t storedMeetings(const AppPaths& paths) {
     }
 }
 
-PeopleImportResult importPeople(const AppPaths& paths, const ProgressFn& progressFn,
+PeopleImportResult importPeople(WorkConnections& work, const ProgressFn& progressFn,
                                 const PeopleKind& kind, MastCompaction compaction) {
     const std::string fileName(kind.master.layout.fileName);
     // Checked before the table is touched: a missing or broken file must not cost the old
     // master, and the service never ships an empty list.
-    std::optional<RecordFile> file = openDelivery(paths, kind.master.layout, kind.dataName,
+    std::optional<RecordFile> file = openDelivery(work.paths(), kind.master.layout, kind.dataName,
                                                   WhenMissing::Refuse, WhenEmpty::Refuse);
     checkCodes(kind, *file);
 
     // For the note on the predictions stored, computed from the master about to be replaced.
-    const std::size_t meetings = storedMeetings(paths);
+    const std::size_t meetings = storedMeetings(work);
 
     const auto columns = peopleTableColumns(kind.master);
     const auto rates = resolveRates(kind);
@@ -132,7 +129,7 @@ PeopleImportResult importPeople(const AppPaths& paths, const ProgressFn& progres
     ProgressSteps progress(progressFn);
     progress.show(0);
     {
-        Database mast(paths.mastPath());
+        Database& mast = work.mast();
         // Emptying and refilling is one transaction: any failure leaves the old rows in place.
         Transaction tx(mast);
         if (!mast.hasTable(kind.master.table)) createPeopleTable(mast, kind.master);
@@ -181,11 +178,11 @@ PeopleImportResult importPeople(const AppPaths& paths, const ProgressFn& progres
         }
         tx.commit();
     }
-    // Compacted only once the new rows are committed and the database is closed. The rows are in
-    // by then, so a compaction that fails is told as such, never as an import that failed.
+    // Compacted only once the new rows are committed. The rows are in by then, so a compaction
+    // that fails is told as such, never as an import that failed.
     std::string compactionFailure;
     try {
-        if (compaction == MastCompaction::AfterImport) compactMast(paths);
+        if (compaction == MastCompaction::AfterImport) compactMast(work.mast());
     } catch (const std::exception& e) {
         compactionFailure = std::string("mast.mdb の最適化に失敗しました（") + e.what() +
                             "）。取り込んだデータはそのまま使えます。";
@@ -216,14 +213,14 @@ std::string_view trimHalfWidthBlanks(std::string_view s) {
 
 }  // namespace
 
-PeopleImportResult importJockeys(const AppPaths& paths, const ProgressFn& progress,
+PeopleImportResult importJockeys(WorkConnections& work, const ProgressFn& progress,
                                  MastCompaction compaction) {
-    return importPeople(paths, progress, kJockeys, compaction);
+    return importPeople(work, progress, kJockeys, compaction);
 }
 
-PeopleImportResult importTrainers(const AppPaths& paths, const ProgressFn& progress,
+PeopleImportResult importTrainers(WorkConnections& work, const ProgressFn& progress,
                                   MastCompaction compaction) {
-    return importPeople(paths, progress, kTrainers, compaction);
+    return importPeople(work, progress, kTrainers, compaction);
 }
 
 std::string jockeyShortName(std::string_view name) {

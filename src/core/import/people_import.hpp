@@ -12,6 +12,7 @@
 #include "core/import/import_report.hpp"
 #include "core/import/progress.hpp"
 #include "core/shell/app_paths.hpp"
+#include "core/shell/data_session.hpp"
 #include "core/store/store.hpp"
 #include "core/tables/people_tables.hpp"
 
@@ -39,9 +40,9 @@ struct PeopleImportResult {
 // (horses included) to mast.bak. A run that stops before the last one leaves the master
 // uncompacted until the next jockey or trainer import, which changes no row.
 enum class MastCompaction { AfterImport, LeftToLaterImport };
-PeopleImportResult importJockeys(const AppPaths& paths, const ProgressFn& progress = {},
+PeopleImportResult importJockeys(WorkConnections& work, const ProgressFn& progress = {},
                                  MastCompaction compaction = MastCompaction::AfterImport);
-PeopleImportResult importTrainers(const AppPaths& paths, const ProgressFn& progress = {},
+PeopleImportResult importTrainers(WorkConnections& work, const ProgressFn& progress = {},
                                   MastCompaction compaction = MastCompaction::AfterImport);
 
 // KISKANJI2, the short name of a jockey from the decoded 32-byte name: the family name (characters

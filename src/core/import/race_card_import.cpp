@@ -567,9 +567,9 @@ class EngineRaces {
 // progress callback is only ever called on the importing thread.
 class HorsesAlongside {
   public:
-    explicit HorsesAlongside(const AppPaths& paths)
-        : done_(std::async(std::launch::async, [this, &paths] {
-              return importHorses(paths, ProgressFn{}, stored_, report_);
+    explicit HorsesAlongside(WorkConnections& work)
+        : done_(std::async(std::launch::async, [this, &work] {
+              return importHorses(work, ProgressFn{}, stored_, report_);
           })) {}
     ~HorsesAlongside() {
         if (done_.valid()) done_.wait();
@@ -660,10 +660,11 @@ NewTables makeMeetingTables(Database& tran, const std::vector<MeetingTables>& me
 }
 
 // The race card import; with `horses`, the combined flow, whose horses are being stored
-// meanwhile, and `tranDb` opened before they were touched.
-RaceCardImportResult runImport(const AppPaths& paths, const ProgressFn& progress,
+// meanwhile (in mast.mdb, which is not used here before they are), tran.mdb opened before they
+// were touched.
+RaceCardImportResult runImport(WorkConnections& work, const ProgressFn& progress,
                                const Prediction& prediction, const RaceCardFile& card,
-                               HorsesAlongside* horses, std::optional<Database>& tranDb) {
+                               HorsesAlongside* horses) {
     const RecordFile& file = card.file;
     const std::vector<MeetingTables>& meetings = card.meetings;
     const std::size_t n = file.count();
@@ -679,18 +680,15 @@ RaceCardImportResult runImport(const AppPaths& paths, const ProgressFn& progress
     NewTables made;
     if (horses) {
         horses->firstTheirs([&] {
-            tx.emplace(*tranDb);
-            made = makeMeetingTables(*tranDb, meetings);
+            tx.emplace(work.tran());
+            made = makeMeetingTables(work.tran(), meetings);
         });
         horses->wait();
     }
     steps.show(10);
-    if (!tranDb) {
-        tranDb.emplace(paths.tranPath());
-        tx.emplace(*tranDb);
-    }
-    Database& tran = *tranDb;
-    Database mast(paths.mastPath());
+    Database& tran = work.tran();
+    if (!tx) tx.emplace(tran);
+    Database& mast = work.mast();
     // One read transaction on mast for the whole import: without it every horse lookup takes and
     // drops the file's lock again.
     Transaction readMast(mast);
@@ -788,30 +786,29 @@ RaceCardImportResult runImport(const AppPaths& paths, const ProgressFn& progress
 
 }  // namespace
 
-RaceCardImportResult importRaceCards(const AppPaths& paths, const ProgressFn& progress,
+RaceCardImportResult importRaceCards(WorkConnections& work, const ProgressFn& progress,
                                      const RacePredictorFactory& makePredictor) {
-    std::optional<Database> tran;
-    return runImport(paths, progress, Prediction{&makePredictor, false}, readRaceCardFile(paths),
-                     nullptr, tran);
+    return runImport(work, progress, Prediction{&makePredictor, false},
+                     readRaceCardFile(work.paths()), nullptr);
 }
 
-RaceCardImportResult importRaceCards(const AppPaths& paths, const ProgressFn& progress) {
-    std::optional<Database> tran;
-    return runImport(paths, progress, Prediction{nullptr, true}, readRaceCardFile(paths), nullptr,
-                     tran);
+RaceCardImportResult importRaceCards(WorkConnections& work, const ProgressFn& progress) {
+    return runImport(work, progress, Prediction{nullptr, true}, readRaceCardFile(work.paths()),
+                     nullptr);
 }
 
-RaceCardImportResult importRaceCards(const AppPaths& paths, const ProgressFn& progress,
+RaceCardImportResult importRaceCards(WorkConnections& work, const ProgressFn& progress,
                                      const RacePredictFn& predict) {
-    return importRaceCards(paths, progress,
+    return importRaceCards(work, progress,
                            RacePredictorFactory([&](Database&, Database&) { return predict; }));
 }
 
 namespace {
 
-std::optional<RaceCardImportResult> combinedImport(const AppPaths& paths,
+std::optional<RaceCardImportResult> combinedImport(WorkConnections& work,
                                                    const ProgressFn& progress,
                                                    const Prediction& prediction) {
+    const AppPaths& paths = work.paths();
     if (!raceCardFileIsThere(paths)) return std::nullopt;
     // A race card file that is refused is refused before the horses are touched: a bad file
     // changes nothing at all.
@@ -820,16 +817,15 @@ std::optional<RaceCardImportResult> combinedImport(const AppPaths& paths,
     if (!std::filesystem::exists(paths.extractionFolder() / std::string(kUmajLayout.fileName),
                                  ec)) {
         // Refused by the horse import itself, before anything is opened.
-        importHorses(paths, progress);
+        importHorses(work, progress);
     }
     report(progress, 0);
     // tran.mdb is opened before the horses are touched: one that is no database refuses the
     // import with nothing changed, rather than after the horses were stored.
-    std::optional<Database> tran;
-    tran.emplace(paths.tranPath());
-    HorsesAlongside horses(paths);
+    work.tran();
+    HorsesAlongside horses(work);
     try {
-        return runImport(paths, progress, prediction, card, &horses, tran);
+        return runImport(work, progress, prediction, card, &horses);
     } catch (const std::exception& e) {
         if (!horses.succeeded()) throw;
         throw HorsesStoredError(e.what());
@@ -839,20 +835,20 @@ std::optional<RaceCardImportResult> combinedImport(const AppPaths& paths,
 }  // namespace
 
 std::optional<RaceCardImportResult> importRaceCardsIfPresent(
-    const AppPaths& paths, const ProgressFn& progress, const RacePredictorFactory& makePredictor) {
-    return combinedImport(paths, progress, Prediction{&makePredictor, false});
+    WorkConnections& work, const ProgressFn& progress, const RacePredictorFactory& makePredictor) {
+    return combinedImport(work, progress, Prediction{&makePredictor, false});
 }
 
-std::optional<RaceCardImportResult> importRaceCardsIfPresent(const AppPaths& paths,
+std::optional<RaceCardImportResult> importRaceCardsIfPresent(WorkConnections& work,
                                                              const ProgressFn& progress) {
-    return combinedImport(paths, progress, Prediction{nullptr, true});
+    return combinedImport(work, progress, Prediction{nullptr, true});
 }
 
-std::optional<RaceCardImportResult> importRaceCardsIfPresent(const AppPaths& paths,
+std::optional<RaceCardImportResult> importRaceCardsIfPresent(WorkConnections& work,
                                                              const ProgressFn& progress,
                                                              const RacePredictFn& predict) {
     return importRaceCardsIfPresent(
-        paths, progress, RacePredictorFactory([&](Database&, Database&) { return predict; }));
+        work, progress, RacePredictorFactory([&](Database&, Database&) { return predict; }));
 }
 
 RacePredictorFactory enginePredictor() {

@@ -14,6 +14,7 @@
 #include "core/import/import_report.hpp"
 #include "core/import/progress.hpp"
 #include "core/shell/app_paths.hpp"
+#include "core/shell/data_session.hpp"
 #include "core/store/store.hpp"
 
 namespace zelvanor {
@@ -55,16 +56,16 @@ struct RaceCardImportResult {
 // touched, throws ImportError when the file is missing ("JRA#DEN1.DAT がありません."), cannot be
 // read, ends in part of a record (a download cut short), or holds a record that names no meeting
 // or race (recordMeetingTables). An empty file stores nothing.
-RaceCardImportResult importRaceCards(const AppPaths& paths, const ProgressFn& progress,
+RaceCardImportResult importRaceCards(WorkConnections& work, const ProgressFn& progress,
                                      const RacePredictorFactory& makePredictor);
 // The same with a computation that needs no access to the import's databases (may be empty).
-RaceCardImportResult importRaceCards(const AppPaths& paths, const ProgressFn& progress,
+RaceCardImportResult importRaceCards(WorkConnections& work, const ProgressFn& progress,
                                      const RacePredictFn& predict);
 
 // With the prediction engine. Each runner's horse columns and engine columns are written
 // together, in one statement, with the same result as copying every runner first and then
 // running the engine over the race as stored (enginePredictor).
-RaceCardImportResult importRaceCards(const AppPaths& paths, const ProgressFn& progress);
+RaceCardImportResult importRaceCards(WorkConnections& work, const ProgressFn& progress);
 
 // The prediction engine as a per-race computation: one RacePredictor over the import's own
 // databases, so it sees the rows just written and writes inside the import's transaction.
@@ -78,12 +79,12 @@ RacePredictorFactory enginePredictor();
 // then nothing of the race cards is kept, or the race cards' after the horses were stored, which
 // throws HorsesStoredError (an exception from the progress callback passes as it is).
 std::optional<RaceCardImportResult> importRaceCardsIfPresent(
-    const AppPaths& paths, const ProgressFn& progress, const RacePredictorFactory& makePredictor);
-std::optional<RaceCardImportResult> importRaceCardsIfPresent(const AppPaths& paths,
+    WorkConnections& work, const ProgressFn& progress, const RacePredictorFactory& makePredictor);
+std::optional<RaceCardImportResult> importRaceCardsIfPresent(WorkConnections& work,
                                                              const ProgressFn& progress,
                                                              const RacePredictFn& predict);
 // With the prediction engine, as importRaceCards(paths, progress).
-std::optional<RaceCardImportResult> importRaceCardsIfPresent(const AppPaths& paths,
+std::optional<RaceCardImportResult> importRaceCardsIfPresent(WorkConnections& work,
                                                              const ProgressFn& progress);
 
 }  // namespace zelvanor

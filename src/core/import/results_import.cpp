@@ -1,5 +1,5 @@
-#include "core/import/record_delivery.hpp"
 #include "core/import/results_import.hpp"
+#include "core/import/record_delivery.hpp"
 
 #include <algorithm>
 #include <array>
@@ -107,9 +107,9 @@ void checkNumberFields(const RecordFile& file) {
 }
 
 struct RecordMeeting {
-    std::string race;   // race table name
-    std::string label;  // "東京 98/10/03 の"
-    int raceNumber = 0;  // 1 to 12, or 0 when the record names no race a meeting holds
+    std::string race;       // race table name
+    std::string label;      // "東京 98/10/03 の"
+    int raceNumber = 0;     // 1 to 12, or 0 when the record names no race a meeting holds
     std::string raceField;  // the race number field as the record carries it
 };
 
@@ -235,7 +235,7 @@ std::string noSuchRaceNote(const std::vector<std::size_t>& records,
 
 }  // namespace
 
-ResultsImportResult importResults(const AppPaths& paths, const ProgressFn& progress) {
+ResultsImportResult importResults(WorkConnections& work, const ProgressFn& progress) {
     const std::string fileName(kSei1Layout.fileName);
 
     ResultsImportResult result;
@@ -244,7 +244,7 @@ ResultsImportResult importResults(const AppPaths& paths, const ProgressFn& progr
 
     // A file ending in part of a record was cut short: the races of its lost tail would silently
     // keep no results. A missing or empty file is read as no results.
-    std::optional<RecordFile> file = openDelivery(paths, kSei1Layout, "成績データ",
+    std::optional<RecordFile> file = openDelivery(work.paths(), kSei1Layout, "成績データ",
                                                   WhenMissing::NoRecords, WhenEmpty::NoRecords);
     if (!file) return result;
     checkNumberFields(*file);
@@ -266,11 +266,11 @@ ResultsImportResult importResults(const AppPaths& paths, const ProgressFn& progr
     for (const RecordMeeting& meeting : meetings) {
         if (tally.try_emplace(meeting.race).second) order.push_back(meeting.race);
     }
-    std::size_t missingRaces = 0;  // records of races their race table does not hold
+    std::size_t missingRaces = 0;         // records of races their race table does not hold
     std::vector<std::size_t> noSuchRace;  // records whose race number is not 01 to 12
-    std::size_t stoppedAt = n;     // index of the record the import stopped at
+    std::size_t stoppedAt = n;            // index of the record the import stopped at
 
-    Database tran(paths.tranPath());
+    Database& tran = work.tran();
     // One transaction for speed and so that a failure writes nothing. The stop at a meeting
     // without race card is not a failure: what was written before it is kept.
     Transaction tx(tran);

@@ -11,6 +11,7 @@
 #include "core/import/import_report.hpp"
 #include "core/import/progress.hpp"
 #include "core/shell/app_paths.hpp"
+#include "core/shell/data_session.hpp"
 #include "core/shell/notifier.hpp"
 
 namespace zelvanor {
@@ -58,6 +59,6 @@ std::string meetingName(std::string_view raceTable);
 // completion message is returned. Before anything is touched, throws ImportError when the file
 // cannot be read, ends in part of a record (a download cut short), or holds a record that names
 // no meeting (recordMeetingTables). Any other failure leaves every race row as it was.
-ResultsImportResult importResults(const AppPaths& paths, const ProgressFn& progress = {});
+ResultsImportResult importResults(WorkConnections& work, const ProgressFn& progress = {});
 
 }  // namespace zelvanor

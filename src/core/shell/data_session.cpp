@@ -12,11 +12,11 @@ namespace {
 
 // The windows read a few rows at a time, and the verification scans every meeting once: a page
 // cache as large as the imports want for making tables only costs memory and allocations here.
-constexpr const char* kWindowsCache = "PRAGMA cache_size = -2048";
+constexpr int kWindowsCacheKiB = 2048;
 
 std::unique_ptr<Database> openForWindows(const std::filesystem::path& file) {
     auto db = std::make_unique<Database>(file);
-    db->exec(kWindowsCache);
+    db->setCacheSize(kWindowsCacheKiB);
     return db;
 }
 
@@ -103,9 +103,6 @@ Database* DataSession::existingTran() {
     return &tran();
 }
 
-WorkConnections::WorkConnections(const AppPaths& paths)
-    : mast(paths.mastPath()), tran(paths.tranPath()) {}
-
 void DataSession::close() {
     for (auto* f : {&loadingMast_, &loadingTran_}) {
         if (f->valid()) {
@@ -120,16 +117,64 @@ void DataSession::close() {
     tran_.reset();
 }
 
-LentConnections::LentConnections(DataSession& session) : session_(session) {
-    session_.close();
+void DataSession::lend(std::unique_ptr<Database>& mast, std::unique_ptr<Database>& tran) {
+    const auto collect = [](std::unique_ptr<Database>& db,
+                            std::future<std::unique_ptr<Database>>& loading) {
+        if (!loading.valid()) return;
+        try {
+            if (auto loaded = loading.get(); !db) db = std::move(loaded);
+        } catch (...) {
+            // The work opens the file itself and meets the failure there.
+        }
+    };
+    collect(mast_, loadingMast_);
+    collect(tran_, loadingTran_);
+    mast = std::move(mast_);
+    tran = std::move(tran_);
 }
 
-LentConnections::~LentConnections() {
+void DataSession::takeBack(std::unique_ptr<Database> mast, std::unique_ptr<Database> tran) {
+    const auto give = [](std::unique_ptr<Database>& db,
+                         std::future<std::unique_ptr<Database>>& loading,
+                         std::unique_ptr<Database> lent) {
+        if (!lent || db || loading.valid()) return;
+        loading = std::async(std::launch::async, [lent = std::move(lent)]() mutable {
+            lent->setCacheSize(kWindowsCacheKiB);
+            lent->refreshSchema();
+            return std::move(lent);
+        });
+    };
+    give(mast_, loadingMast_, std::move(mast));
+    give(tran_, loadingTran_, std::move(tran));
+}
+
+WorkConnections::WorkConnections(AppPaths paths) : paths_(std::move(paths)) {}
+
+WorkConnections::WorkConnections(DataSession& session)
+    : session_(&session), paths_(session.paths()) {
+    session.lend(mast_, tran_);
+    for (Database* db : {mast_.get(), tran_.get()}) {
+        if (db) db->setCacheSize(Database::kWorkCacheKiB);
+    }
+}
+
+WorkConnections::~WorkConnections() {
+    if (!session_) return;
     try {
-        session_.preload();
+        session_->takeBack(std::move(mast_), std::move(tran_));
     } catch (const std::exception&) {
         // No worker to take them back: the next use opens them on its own thread instead.
     }
+}
+
+Database& WorkConnections::mast() {
+    if (!mast_) mast_ = std::make_unique<Database>(paths_.mastPath());
+    return *mast_;
+}
+
+Database& WorkConnections::tran() {
+    if (!tran_) tran_ = std::make_unique<Database>(paths_.tranPath());
+    return *tran_;
 }
 
 }  // namespace zelvanor

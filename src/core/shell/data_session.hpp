@@ -2,9 +2,8 @@
 
 // The program's two databases, each opened once and kept open for the program's life: opening a
 // SQLite file re-reads its whole schema, which with many seasons stored costs far more than
-// showing a race. The windows share one session; imports and recomputation open connections of
-// their own, which SQLite tells when another one changed the schema, taking up the session's
-// when it lends them (LentConnections).
+// showing a race. Each program opens one session; long work on a worker thread (an import, a
+// recomputation) borrows its connections (WorkConnections).
 
 #include <chrono>
 #include <filesystem>
@@ -47,6 +46,13 @@ class DataSession {
     }
 
   private:
+    friend class WorkConnections;
+    // Hands the connections over to work (waiting for preload's worker), the session keeping
+    // none; those it did not have are left null.
+    void lend(std::unique_ptr<Database>& mast, std::unique_ptr<Database>& tran);
+    // Takes them back: each has its schema read again and its cache made small on a worker thread,
+    // as preload does; one the session opened anew meanwhile is kept instead.
+    void takeBack(std::unique_ptr<Database> mast, std::unique_ptr<Database> tran);
     Database& ready(std::unique_ptr<Database>& db, std::future<std::unique_ptr<Database>>& loading,
                     const std::filesystem::path& file);
 
@@ -58,29 +64,30 @@ class DataSession {
     std::future<std::unique_ptr<Database>> loadingTran_;
 };
 
-// Connections of their own for long work on a worker thread (a recomputation), with the store's
-// large page cache rather than the windows' small one. Under LentConnections they take up the
-// session's, whose schemas are read already.
-struct WorkConnections {
-    explicit WorkConnections(const AppPaths& paths);
-    Database mast;
-    Database tran;
-};
-
-// Lends the session's connections to work that opens its own on the same files (an import, a
-// recomputation) for as long as it lives. The store keeps a closed connection for the next one
-// opened on its file: the work takes up these, whose schemas are read already, and they are taken
-// back, with the work's changes, on a worker thread at the end. With many seasons stored, reading
-// the schema again would otherwise cost the work, and then the next window, a second or more.
-class LentConnections {
+// The two connections long work on a worker thread (an import, a recomputation) writes through,
+// with the store's large page cache, each opened on first use: an import opens nothing before its
+// record file is checked. Borrowed from a session, they are the session's own, whose schemas are
+// read already (with many seasons stored reading them again costs the work, and then the next
+// window, a second or more); they go back to it, with the work's changes, when the work ends.
+// Made and ended on the session's thread; used meanwhile by one thread at a time.
+class WorkConnections {
   public:
-    explicit LentConnections(DataSession& session);
-    ~LentConnections();
-    LentConnections(const LentConnections&) = delete;
-    LentConnections& operator=(const LentConnections&) = delete;
+    // Connections of their own, for work without a session (tests, tools).
+    explicit WorkConnections(AppPaths paths);
+    explicit WorkConnections(DataSession& session);
+    ~WorkConnections();
+    WorkConnections(const WorkConnections&) = delete;
+    WorkConnections& operator=(const WorkConnections&) = delete;
+
+    const AppPaths& paths() const { return paths_; }
+    Database& mast();
+    Database& tran();
 
   private:
-    DataSession& session_;
+    DataSession* session_ = nullptr;
+    AppPaths paths_;
+    std::unique_ptr<Database> mast_;
+    std::unique_ptr<Database> tran_;
 };
 
 }  // namespace zelvanor

@@ -7,15 +7,15 @@
 
 namespace zelvanor {
 
-void compactMast(const AppPaths& paths) {
+void compactMast(Database& db) {
     namespace fs = std::filesystem;
-    const auto mdb = paths.databaseFolder() / "mast.mdb";
-    const auto backup = paths.databaseFolder() / "mast.bak";
-    const auto backupPart = paths.databaseFolder() / "mast.bak.part";
+    const auto mdb = db.path();
+    const auto folder = mdb.parent_path();
+    const auto backup = folder / "mast.bak";
+    const auto backupPart = folder / "mast.bak.part";
 
-    fs::remove(paths.databaseFolder() / "mast.new");
+    fs::remove(folder / "mast.new");
     fs::remove(backupPart);  // left by a compaction that broke off
-    Database db(mdb);
     try {
         // Checked before it replaces mast.bak: a damaged master must not take the place of the
         // last sound copy, which is what the user restores it from.

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/shell/app_paths.hpp"
+#include "core/store/database.hpp"
 
 namespace zelvanor {
 
-// Compacts mast.mdb and keeps the state before it as mast.bak.
+// Compacts mast.mdb, through the connection given, and keeps the state before it as mast.bak
+// beside it.
 //
 // The file is compacted in place, inside SQLite's own locking and journal: another program (or
 // connection) that has mast.mdb open keeps a valid file under its feet, and a compaction killed
@@ -16,6 +17,6 @@ namespace zelvanor {
 // version's compaction is removed.
 // A file without free pages is left as it is, the backup still written.
 // Throws StoreError or std::filesystem::filesystem_error; mast.mdb is then unchanged.
-void compactMast(const AppPaths& paths);
+void compactMast(Database& mast);
 
 }  // namespace zelvanor

@@ -10,17 +10,9 @@
 #include <thread>
 
 #include "core/store/errors.hpp"
-#include "core/store/parked_connections.hpp"
 #include "core/store/statement.hpp"
 
 namespace zelvanor {
-
-namespace {
-
-// The page cache of every connection, in KiB: room for the schema of many seasons.
-constexpr int kCacheKiB = 96 * 1024;
-
-}  // namespace
 
 // ---- Transaction ----
 
@@ -53,21 +45,6 @@ void Database::Closer::operator()(sqlite3* db) const {
 }
 
 Database::Database(const std::filesystem::path& file) : path_(file) {
-    if (sqlite3* parked = ParkedConnections::instance().take(file)) {
-        db_.reset(parked);
-        if (const auto state = ParkedConnections::stateOf(file)) {
-            opened_ = {state->device, state->inode};
-        }
-        // Checks the schema against the file, reading it again when another connection changed
-        // it meanwhile; its last user may have set another cache size.
-        try {
-            exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
-            exec("SELECT count(*) FROM sqlite_schema");
-            return;
-        } catch (const StoreError&) {
-            db_.reset();  // opened anew below, which reports the failure
-        }
-    }
     // SQLite counts the memory it holds under one lock for the whole process, taken on every
     // allocation: with imports writing on two threads that lock is contended, and nothing here
     // reads the count. Only possible before SQLite starts; later it is simply left as it is.
@@ -88,7 +65,7 @@ Database::Database(const std::filesystem::path& file) : path_(file) {
     // Every CREATE TABLE reads the whole schema table again, and tran.mdb's grows by about a
     // megabyte a season: with SQLite's default 2 MB cache each meeting made reads it from the
     // file. Pages are only taken as they are read, so a small database costs no more.
-    exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
+    setCacheSize(kWorkCacheKiB);
     // Touch the schema now so that a file that is not a database fails here, with its name.
     try {
         exec("SELECT count(*) FROM sqlite_schema");
@@ -97,20 +74,19 @@ Database::Database(const std::filesystem::path& file) : path_(file) {
     } catch (const StoreError& e) {
         throw StoreError(file.filename().string() + " を開けません。 " + e.what());
     }
-    if (const auto state = ParkedConnections::stateOf(file)) {
-        opened_ = {state->device, state->inode};
-    }
 }
 
-Database::~Database() {
-    tableLookup_.reset();
-    columnLookup_.reset();
-    schemaCheck_.reset();
-    if (!db_ || !opened_) return;
-    ParkedConnections::FileState opened;
-    opened.device = opened_->first;
-    opened.inode = opened_->second;
-    if (ParkedConnections::instance().park(path_, opened, db_.get())) db_.release();
+Database::~Database() = default;
+
+void Database::setCacheSize(int kib) {
+    exec("PRAGMA cache_size = -" + std::to_string(kib));
+}
+
+void Database::refreshSchema() {
+    columnCache_.clear();
+    // Any statement makes SQLite check its parsed schema against the file's and read it again
+    // when another connection changed it.
+    exec("SELECT count(*) FROM sqlite_schema");
 }
 
 Statement Database::prepare(std::string_view sql) {

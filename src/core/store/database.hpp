@@ -82,6 +82,14 @@ class Database {
     void exec(std::string_view sql);
     std::int64_t changes() const;
 
+    // The page cache, in KiB. A new connection has kWorkCacheKiB: room for the schema of many
+    // seasons, which every CREATE TABLE reads again.
+    static constexpr int kWorkCacheKiB = 96 * 1024;
+    void setCacheSize(int kib);
+    // Reads the schema again where another connection changed it, and forgets the columns this
+    // one knew: for a connection taken up again after other work used the file.
+    void refreshSchema();
+
     // Compacts the file itself, in one transaction of its own: other connections, in this process
     // or another, keep working on the same file and see the result. Waits for their locks like any
     // write and fails (changing nothing) when they are held too long.
@@ -97,9 +105,6 @@ class Database {
     };
     std::filesystem::path path_;
     std::unique_ptr<sqlite3, Closer> db_;
-    // Device and inode of the file when opened: a connection is kept for reuse only while its
-    // path names that file.
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> opened_;
     struct TableColumns {
         std::vector<ColumnDef> defs;
         std::vector<std::string> declared;  // each column's declared type, as written
@@ -112,8 +117,5 @@ class Database {
     std::optional<Statement> schemaCheck_;
     int savepointDepth_ = 0;
 };
-
-// True when the database file holds a user table of exactly that name.
-bool tableExists(const std::filesystem::path& database, std::string_view table);
 
 }  // namespace zelvanor

@@ -306,10 +306,4 @@ std::optional<std::string> Database::indexColumn(std::string_view table, std::st
     return declared;
 }
 
-bool tableExists(const std::filesystem::path& database, std::string_view table) {
-    if (!std::filesystem::exists(database)) return false;
-    Database db(database);
-    return db.hasTable(table);
-}
-
 }  // namespace zelvanor

@@ -62,7 +62,8 @@ class OverrideCursor {
 
 }  // namespace
 
-RaceDaySelection::RaceDaySelection(WindowServices& main, QWidget* parent) : QWidget(parent), main_(main) {
+RaceDaySelection::RaceDaySelection(WindowServices& main, QWidget* parent)
+    : QWidget(parent), main_(main) {
     setObjectName(QStringLiteral("RaceDaySelection"));
     setWindowTitle(QStringLiteral("予想する開催の選択"));
 
@@ -423,15 +424,13 @@ void RaceDaySelection::endProgress() {
 // events from the progress callback keeps the windows answering even while one large race is
 // computed, and no window code runs in the middle of the engine's transaction.
 bool RaceDaySelection::recompute(const std::vector<Meeting>& meetings,
-                              const std::function<void(const RecomputeStep&)>& shown) {
+                                 const std::function<void(const RecomputeStep&)>& shown) {
     // The pointer is back to normal before any box, which would otherwise show the hourglass.
     return attempt([&] {
         const OverrideCursor busy(Qt::WaitCursor);
-        const AppPaths paths = main_.paths();
-        const LentConnections lent(main_.session());
+        WorkConnections work(main_.session());
         runInBackground([&] {
-            WorkConnections work(paths);
-            recomputeMeetings(work.mast, work.tran, meetings,
+            recomputeMeetings(work.mast(), work.tran(), meetings,
                               RecomputeStepFn([&](const RecomputeStep& s) {
                                   // Delivered before runInBackground returns, so `shown` is
                                   // still there.

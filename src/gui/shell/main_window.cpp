@@ -278,13 +278,13 @@ void MainWindow::archiveImport(ArchiveKind kind) {
         const ProgressFn progress = workerProgress();
         ImportRun run;
         {
-            const LentConnections lent(session_);
+            WorkConnections work(session_);
             guarded([&] {
                 try {
                     runInBackground([&] {
-                        run = zelvanor::archiveImport(kind,
-                                                      std::filesystem::path(file.toStdString()),
-                                                      paths_, fromImport, progress);
+                        run =
+                            zelvanor::archiveImport(kind, std::filesystem::path(file.toStdString()),
+                                                    work, fromImport, progress);
                     });
                 } catch (...) {
                     notifier.finish();
@@ -309,8 +309,8 @@ void MainWindow::backupDatabases() {
     const bool done = guarded([&] {
         const ProgressFn progress = workerProgress();
         runInBackground([&] {
-            copies = zelvanor::backupDatabases(
-                paths_, std::filesystem::path(folder.toStdString()), progress);
+            copies = zelvanor::backupDatabases(paths_, std::filesystem::path(folder.toStdString()),
+                                               progress);
         });
     });
     endProgress();
@@ -331,11 +331,11 @@ void MainWindow::batchImport() {
     batchArchive_->setVisible(true);
     BatchImport batch;
     {
-        const LentConnections lent(session_);
+        WorkConnections work(session_);
         guarded([&] {
             runInBackground([&] {
                 batch = importBatch(
-                    paths_, fromImport, progress, [this](const std::filesystem::path& archive) {
+                    work, fromImport, progress, [this](const std::filesystem::path& archive) {
                         const QString path = QString::fromStdString(archive.string());
                         QMetaObject::invokeMethod(
                             this, [this, path] { showBatchArchive(path); }, Qt::QueuedConnection);
@@ -361,7 +361,8 @@ void MainWindow::showBatchArchive(const QString& path) {
     batchArchive_->parentWidget()->layout()->activate();
     // A long path keeps its file name in sight: cut on the left, marked with "…", and shown
     // whole in the tooltip. The box keeps a few pixels of margin inside its contents.
-    const int room = batchArchive_->contentsRect().width() - 4 * batchArchive_->fontMetrics().averageCharWidth();
+    const int room =
+        batchArchive_->contentsRect().width() - 4 * batchArchive_->fontMetrics().averageCharWidth();
     batchArchive_->setText(batchArchive_->fontMetrics().elidedText(path, Qt::ElideLeft, room));
     batchArchive_->setCursorPosition(0);
     batchArchive_->setToolTip(path);
@@ -401,7 +402,8 @@ void MainWindow::openRaceCard(const Meeting& meeting) {
 }
 
 void MainWindow::setRaceCardOpen(bool open) {
-    for (QAction* a : {raceDayAction_, horseImportAction_, resultsImportAction_}) a->setEnabled(!open);
+    for (QAction* a : {raceDayAction_, horseImportAction_, resultsImportAction_})
+        a->setEnabled(!open);
     raceDayButton_->setEnabled(!open);
     updateBatchCommand();
 }
