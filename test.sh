@@ -13,7 +13,7 @@ for arg in "$@"; do
   esac
 done
 . scripts/deps.sh
-zelvanor_install_deps
+zelvanor_install_deps "${ZELVANOR_TEST_PACKAGES[@]}"
 options=()
 if [ $sanitize -eq 1 ]; then
   BUILD_DIR=${BUILD_DIR:-build-asan}

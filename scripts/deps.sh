@@ -10,6 +10,10 @@ ZELVANOR_PACKAGES=(
   fonts-ipafont-gothic qt6-translations-l10n
 )
 
+# Only for the tests (test.sh): the installed tree's check validates the desktop entry and the
+# metainfo and renders the manual pages.
+ZELVANOR_TEST_PACKAGES=(desktop-file-utils appstream man-db)
+
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's runtime libraries.
 ZELVANOR_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -12,6 +12,7 @@
 #include "core/shell/data_session.hpp"
 #include "core/shell/file_problem.hpp"
 #include "core/shell/instance_lock.hpp"
+#include "core/shell/program_version.hpp"
 #include "core/store/store.hpp"
 #include "terminal.hpp"
 #include "core/views/meetings.hpp"
@@ -32,13 +33,13 @@ int main(int argc, char** argv) {
     formatter->label("REQUIRED", "");
     formatter->label("TEXT", "");
     app.option_defaults()->group("オプション");
-    app.set_version_flag("--version", "zelvanor-cli " ZELVANOR_VERSION, "版を表示する");
+    app.set_version_flag("--version", versionLine("zelvanor-cli"), "版を表示する");
     app.set_help_flag("-h,--help", "使い方を表示する");
     std::string dataOption;
     app.add_option(
            "--data", dataOption,
            "データフォルダ (なければ作る。省略時はプログラムと同じ: プログラムのフォルダか、"
-           "書き込めなければ ~/.local/share/zelvanor)")
+           "書き込めないかインストール先 (…/bin) なら ~/.local/share/zelvanor)")
         ->type_name("DIR");
 
     auto* init = app.add_subcommand("init", "データベースを用意する (定数の表がなければ作る)");

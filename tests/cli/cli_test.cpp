@@ -265,7 +265,7 @@ TEST_F(CliTest, WrongArgumentsAreNamedInJapaneseAndChangeNothing) {
 TEST_F(CliTest, HelpAndVersion) {
     const Outcome version = run("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "zelvanor-cli 0.1.0\n");
+    EXPECT_EQ(version.out, "zelvanor-cli " ZELVANOR_VERSION "\n");
     const struct {
         const char* args;
         const char* shows;

@@ -61,7 +61,8 @@ class MainWindowTest : public QObject {
                               "batchImportAction=一括データ取込"}));
         QCOMPARE(captions(w.findChild<QMenu*>("optionsMenu")),
                  (QStringList{"optionsAction=予想定数の設定"}));
-        QCOMPARE(captions(w.findChild<QMenu*>("helpMenu")), (QStringList{"helpAction=ﾍﾙﾌﾟ"}));
+        QCOMPARE(captions(w.findChild<QMenu*>("helpMenu")),
+                 (QStringList{"helpAction=ﾍﾙﾌﾟ", "-", "aboutAction=バージョン情報…"}));
 
         const QStringList buttons{"jockeyButton=騎手情報", "trainerButton=厩舎情報",
                                   "raceDayButton=出馬情報", "verifyButton=予想検証"};

@@ -32,6 +32,10 @@ class RecordingDialogs : public zelvanor::gui::UserDialogs {
         confirmTitles << title;
         return confirmAnswer;
     }
+    bool openFolder(const QString& folder) override {
+        openedFolders << folder;
+        return openFolderAnswer;
+    }
 
     std::vector<Shown> shown;
     QStringList files;  // answers of the file dialog, in order; empty = cancel
@@ -39,4 +43,6 @@ class RecordingDialogs : public zelvanor::gui::UserDialogs {
     QStringList fileDialogTitles;
     bool confirmAnswer = true;
     QStringList confirmTitles;  // titles of the questions asked, in order
+    QStringList openedFolders;  // folders shown in the file manager, in order
+    bool openFolderAnswer = true;
 };

@@ -34,8 +34,20 @@ bool isWritableFolder(const std::filesystem::path& folder) {
     return true;
 }
 
+bool isInstalledProgramFolder(const std::filesystem::path& folder) {
+    const auto normal = folder.lexically_normal();
+    // "/usr/bin/" normalises to "/usr/bin/" with an empty last part.
+    const auto dir = normal.has_filename() ? normal : normal.parent_path();
+    const auto name = dir.filename();
+    if (name != "bin" && name != "sbin" && name != "games") return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(dir.parent_path() / "share", ec);
+}
+
 std::filesystem::path chooseDataFolder(const std::filesystem::path& programFolder) {
-    if (isWritableFolder(programFolder)) return programFolder;
+    // Tested first, so nothing is ever created in a system folder, not even the probe file.
+    if (!isInstalledProgramFolder(programFolder) && isWritableFolder(programFolder))
+        return programFolder;
     auto folder = userDataFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

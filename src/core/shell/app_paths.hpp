@@ -28,7 +28,13 @@ std::filesystem::path programFolder();
 // The per-user data folder: $XDG_DATA_HOME/zelvanor, or ~/.local/share/zelvanor.
 std::filesystem::path userDataFolder();
 
-// The program folder when files can be created there, otherwise the per-user data folder
+// True for the bin folder of an installation prefix (/usr/bin, /usr/local/bin, ~/.local/bin,
+// /opt/x/bin): a folder named bin, sbin or games with a share folder beside it. Other programs
+// live there too, and for root it is writable, so the data must not go there.
+bool isInstalledProgramFolder(const std::filesystem::path& folder);
+
+// The program folder when it is no installed program folder and files can be created there (a
+// copy kept in a folder of its own, as run.sh installs it), otherwise the per-user data folder
 // (created when missing).
 std::filesystem::path chooseDataFolder(const std::filesystem::path& programFolder);
 

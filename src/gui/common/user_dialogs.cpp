@@ -1,5 +1,6 @@
 #include "gui/common/user_dialogs.hpp"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -132,6 +134,10 @@ QtDialogs realDialogs;
 UserDialogs* current = nullptr;
 
 }  // namespace
+
+bool UserDialogs::openFolder(const QString& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
 
 UserDialogs& dialogs() {
     return current ? *current : realDialogs;

@@ -22,6 +22,8 @@ class UserDialogs {
     // Yes and No; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text, const QString& title,
                          Icon icon = Icon::Question) = 0;
+    // Shows a folder in the desktop's file manager; false when nothing could open it.
+    virtual bool openFolder(const QString& folder);
 };
 
 // The dialogs in use: real ones unless a test installed its own.

@@ -15,6 +15,7 @@
 
 #include "core/import/import_report.hpp"
 #include "core/shell/backup.hpp"
+#include "gui/about/about_window.hpp"
 #include "gui/common/background_run.hpp"
 #include "gui/common/display_text.hpp"
 #include "gui/common/twips.hpp"
@@ -94,6 +95,8 @@ void MainWindow::buildMenus() {
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
     QAction* help = addItem(helpMenu, "helpAction", QStringLiteral("ﾍﾙﾌﾟ"));
+    helpMenu->addSeparator();
+    QAction* about = addItem(helpMenu, "aboutAction", QStringLiteral("バージョン情報…"));
 
     raceDayAction_ = raceDay;
     horseImportAction_ = horseImport;
@@ -121,6 +124,7 @@ void MainWindow::buildMenus() {
     connect(backup, &QAction::triggered, this, &MainWindow::backupDatabases);
     connect(quit, &QAction::triggered, this, &QWidget::close);
     connect(help, &QAction::triggered, this, &MainWindow::showHelp);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 void MainWindow::buildContent() {
@@ -221,8 +225,19 @@ void MainWindow::showHelp() {
     help_->activateWindow();
 }
 
+void MainWindow::showAbout() {
+    if (!about_) {
+        about_ = new AboutWindow(paths_, this);
+        about_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (help_) help_->close();
+    if (about_) about_->close();
     for (const QPointer<QWidget>& window : openWindows_) {
         if (window) window->close();
     }

@@ -46,6 +46,8 @@ class MainWindow : public QMainWindow, public WindowServices {
 
   public slots:
     void showHelp();
+    // バージョン情報…: one window, not modal, brought to the front when it is open already.
+    void showAbout();
     // An import flow of the import menu: file dialog, checks, extraction, import.
     void archiveImport(zelvanor::ArchiveKind kind);
     // Every archive of the batch folder: all the record files found, in the order the imports
@@ -111,6 +113,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     QLineEdit* batchArchive_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPointer<HelpWindow> help_;
+    QPointer<QWidget> about_;
     QPointer<OptionsDialog> options_;
     QPointer<QWidget> peopleWindows_[2];
     // One race-day selection at a time: two could delete each other's meetings.
