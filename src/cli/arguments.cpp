@@ -49,6 +49,18 @@ std::optional<std::string> meetingProblem(const std::string& meeting) {
     return std::nullopt;
 }
 
+std::optional<int> isoDateNumber(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const std::string year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
+    if (!allDigits(year) || !allDigits(month) || !allDigits(day)) return std::nullopt;
+    const int y = std::stoi(year), m = std::stoi(month), d = std::stoi(day);
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (m < 1 || m > 12 || d < 1) return std::nullopt;
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
+    return y * 10000 + m * 100 + d;
+}
+
 std::optional<std::string> courseProblem(const std::string& course) {
     if (course.size() == 2 && allDigits(course)) {
         const int code = std::stoi(course);

@@ -15,6 +15,10 @@ namespace zelvanor::cli {
 std::optional<std::string> meetingProblem(const std::string& meeting);
 std::optional<std::string> courseProblem(const std::string& course);
 
+// A date written YYYY-MM-DD as the number yyyymmdd, or nothing when it is written otherwise or
+// is no day of the calendar.
+std::optional<int> isoDateNumber(const std::string& text);
+
 // RACE as given: a whole number 1 to 12.
 std::optional<std::string> raceProblem(const std::string& race);
 

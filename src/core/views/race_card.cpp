@@ -63,9 +63,14 @@ void fillFromEntriesRow(RunnerLine& line, const EntryRow& row, const RaceRow& ra
     corner = static_cast<std::int16_t>(row.shisuu3kaku.value_or(0));
     line.corner = wholeText(row.shisuu3kaku);
 
-    line.indexTip = " 特性指数： " + singleText(good ? row.tokuseiShisuu : row.omoTokuseiShisuu) +
-                    "  成長率： " + singleText(row.spSeichou) + "  ５走： ";
-    for (const double base : row.spBase) line.indexTip += singleText(base) + " ";
+    line.aptitudeIndex = singleText(good ? row.tokuseiShisuu : row.omoTokuseiShisuu);
+    line.growthRate = singleText(row.spSeichou);
+    line.indexTip =
+        " 特性指数： " + line.aptitudeIndex + "  成長率： " + line.growthRate + "  ５走： ";
+    for (std::size_t k = 0; k < row.spBase.size(); ++k) {
+        line.speedFigures[k] = singleText(row.spBase[k]);
+        line.indexTip += line.speedFigures[k] + " ";
+    }
 
     // Single columns: the values as stored.
     const auto single = [](double v) { return static_cast<float>(v); };
@@ -95,14 +100,11 @@ std::string dayLine(const RaceRow& r) {
            youbiLabel(r.youbi);
 }
 
-std::string raceTitle(const RaceRow& r, bool fullName) {
-    std::string title =
-        " " + std::string(r.bango < 10 ? "  " : " ") + std::to_string(r.bango) + "Ｒ  ";
-    if (!r.hondai.starts_with(kIdeographicSpace)) {
-        title +=
-            (fullName ? r.hondai : std::string(charactersAt(r.hondai, 1, 17))) + "\r\n　　　　　";
-    }
-    title += shubetsuLabel(r.jouken1);
+namespace {
+
+// The title's second line: race type, class, grade and weight rule.
+std::string raceConditions(const RaceRow& r) {
+    std::string text = shubetsuLabel(r.jouken1);
     std::string classText;
     for (const std::string* code : {&r.jouken41, &r.jouken42, &r.jouken43, &r.jouken44}) {
         const auto value = numericValue(*code);
@@ -110,11 +112,31 @@ std::string raceTitle(const RaceRow& r, bool fullName) {
         classText = value > 100 ? joukenLabel(*code) : " " + std::to_string(value * 100) + "万下";
         break;
     }
-    title += "・" + classText;
-    if (r.grade == "A") title += "  ＧⅠ";
-    if (r.grade == "B") title += "  ＧⅡ";
-    if (r.grade == "C") title += "  ＧⅢ";
-    return title + futanLabel(r.jouken3);
+    text += "・" + classText;
+    if (r.grade == "A") text += "  ＧⅠ";
+    if (r.grade == "B") text += "  ＧⅡ";
+    if (r.grade == "C") text += "  ＧⅢ";
+    return text + futanLabel(r.jouken3);
+}
+
+}  // namespace
+
+std::string raceTitle(const RaceRow& r, bool fullName) {
+    std::string title =
+        " " + std::string(r.bango < 10 ? "  " : " ") + std::to_string(r.bango) + "Ｒ  ";
+    if (!r.hondai.starts_with(kIdeographicSpace)) {
+        title +=
+            (fullName ? r.hondai : std::string(charactersAt(r.hondai, 1, 17))) + "\r\n　　　　　";
+    }
+    return title + raceConditions(r);
+}
+
+std::string raceName(const RaceRow& r) {
+    if (!r.hondai.starts_with(kIdeographicSpace)) {
+        const std::string_view name = trimLeft(trimRight(r.hondai));
+        if (!name.empty()) return std::string(name);
+    }
+    return std::string(trimLeft(trimRight(raceConditions(r))));
 }
 
 std::string postTime(const RaceRow& r) {

@@ -25,6 +25,9 @@ std::string dayLine(const RaceRow& race);
 // "  11Ｒ  " + name + line break + … : the race title; `fullName` keeps the whole race name,
 // otherwise its first 17 characters (the title panel's width).
 std::string raceTitle(const RaceRow& race, bool fullName);
+// The race's name as the title shows it whole, or its conditions ("サラ系 ３歳・未勝利") when it
+// has none; without the blanks that pad it.
+std::string raceName(const RaceRow& race);
 // "15:25".
 std::string postTime(const RaceRow& race);
 // "1600m芝・右 ".
@@ -56,6 +59,10 @@ struct RunnerLine {
     // The three ability values of the race's going, "##0.0": 翠嶺's (指数), 碧渦's (Ｓ指数) and
     // the user persona's (穴指数); indexTip is the 指数 cell's tooltip.
     std::string index, indexTip, sIndex, anaIndex;
+    // The figures indexTip names: the aptitude index of the race's going, the growth rate and the
+    // speed figures of the last five runs, each as stored.
+    std::string aptitudeIndex, growthRate;
+    std::array<std::string, 5> speedFigures;
     std::string corner;                            // 3角
     std::array<std::string, kPersonaCount> marks;  // in display order
 };
