@@ -90,13 +90,17 @@ ExportCounts exportCards(Database& tran, std::span<const Meeting> meetings,
     out.endRow();
 
     ExportCounts counts;
+    Transaction snapshot(tran);
     for (const Meeting& meeting : meetings) {
         const std::string date = isoDate(meeting.date);
         const std::string course = bashoLabel(meeting.course);
         ++counts.meetings;
+        // A meeting without its entries table has no card to show.
+        if (!tran.hasTable(meeting.entriesTable)) continue;
+        RaceCardReader reader(tran, meeting, userName);
         for (const int race : storedRaces(tran, meeting)) {
-            const auto card = readRaceCard(tran, meeting, race, userName);
-            if (!card) continue;  // the meeting lacks its entries table
+            const auto card = reader.read(race);
+            if (!card) continue;
             ++counts.races;
             for (const RunnerLine& line : card->lines) {
                 if (!line.shown) continue;
@@ -125,6 +129,7 @@ ExportCounts exportCards(Database& tran, std::span<const Meeting> meetings,
             }
         }
     }
+    snapshot.commit();  // nothing was written: this ends the read
     return counts;
 }
 
@@ -138,6 +143,7 @@ ExportCounts exportResults(Database& tran, std::span<const Meeting> meetings, Cs
     out.endRow();
 
     ExportCounts counts;
+    Transaction snapshot(tran);
     for (const Meeting& meeting : meetings) {
         const std::string date = isoDate(meeting.date);
         const std::string course = bashoLabel(meeting.course);
@@ -169,6 +175,7 @@ ExportCounts exportResults(Database& tran, std::span<const Meeting> meetings, Cs
             ++counts.rows;
         }
     }
+    snapshot.commit();  // nothing was written: this ends the read
     return counts;
 }
 

@@ -38,6 +38,10 @@ struct ExportCounts {
     std::size_t rows = 0;  // without the header
 };
 
+// Both read inside one transaction: every race of an export comes from the same state of the
+// file, which is locked once rather than for every statement (with tens of thousands of races,
+// taking and dropping the lock cost more than the reading).
+
 // The header, then a row for every runner the race card of each race shows, in race and
 // horse-number order: the race, the runner's cells, the figures behind 指数, each persona's
 // value and mark on the race's going, and the finishing place when it is among the first three

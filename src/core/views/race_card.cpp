@@ -180,16 +180,26 @@ std::vector<SameDayCourse> sameDayCourses(Database& tran, const Meeting& meeting
     return courses;
 }
 
+RaceCardReader::RaceCardReader(Database& tran, const Meeting& meeting, std::string_view userName)
+    : meeting_(meeting),
+      userName_(userName),
+      races_(tran, meeting.raceTable, kWholeRace),
+      entries_(tran, meeting.entriesTable,
+               kEntryHorsePart | kEntryHistoryPart | kEntryPeoplePart | kEntryIndexPart |
+                   kEntryAbilityPart) {}
+
 std::optional<RaceCard> readRaceCard(Database& tran, const Meeting& meeting, int raceNumber,
                                      std::string_view userName) {
     if (!tran.hasTable(meeting.raceTable) || !tran.hasTable(meeting.entriesTable)) {
         return std::nullopt;
     }
+    return RaceCardReader(tran, meeting, userName).read(raceNumber);
+}
+
+std::optional<RaceCard> RaceCardReader::read(int raceNumber) {
     RaceCard card;
-    if (!RaceRows(tran, meeting.raceTable, kWholeRace).find(raceNumber, card.race)) {
-        return std::nullopt;
-    }
-    card.meeting = meeting;
+    if (!races_.find(raceNumber, card.race)) return std::nullopt;
+    card.meeting = meeting_;
     const RaceRow& r = card.race;
     card.placed = r.results.placed;
     card.bracketPair = r.results.bracketPair;
@@ -206,10 +216,7 @@ std::optional<RaceCard> readRaceCard(Database& tran, const Meeting& meeting, int
     card.postTime = postTime(r);
     card.distanceAndTrack = distanceAndTrack(r);
 
-    EntryRows entries(tran, meeting.entriesTable,
-                      kEntryHorsePart | kEntryHistoryPart | kEntryPeoplePart | kEntryIndexPart |
-                          kEntryAbilityPart);
-    EntryRow row;
+    EntryRow& row = row_;
     std::vector<PersonaRunner> field;
     for (int k = 0; k < kRaceCardLines; ++k) {
         const RunnerEntry entry = readRunnerEntry(r.entries[static_cast<std::size_t>(k)]);
@@ -229,14 +236,14 @@ std::optional<RaceCard> readRaceCard(Database& tran, const Meeting& meeting, int
         }
         if (entry.hasHorse) {
             line.umacode = std::string(entry.umacode);
-            if (entries.find(line.umacode, row)) {
+            if (entries_.find(line.umacode, row)) {
                 fillFromEntriesRow(line, row, r, good, runner.ability, runner.shisuu3kaku);
             }
         }
         if (k < card.runnerCount) field.push_back(runner);
     }
 
-    card.forecast = forecastRace(field, good, userName);
+    card.forecast = forecastRace(field, good, userName_);
     for (std::size_t p = 0; p < card.forecast.personas.size(); ++p) {
         const auto& marks = card.forecast.personas[p].marks;
         for (std::size_t k = 0; k < marks.size(); ++k) card.lines[k].marks[p] = marks[k];

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tables/entry_row.hpp"
 #include "core/tables/race_row.hpp"
 #include "core/tables/racing.hpp"
 #include "core/views/meetings.hpp"
@@ -116,6 +117,22 @@ std::vector<SameDayCourse> sameDayCourses(Database& tran, const Meeting& meeting
 // persona.
 std::optional<RaceCard> readRaceCard(Database& tran, const Meeting& meeting, int raceNumber,
                                      std::string_view userName);
+
+// The races of one meeting read one after another, the statements prepared once for them all:
+// preparing them costs more than reading a race. The meeting's race and entries tables must
+// exist. read() gives what readRaceCard gives.
+class RaceCardReader {
+  public:
+    RaceCardReader(Database& tran, const Meeting& meeting, std::string_view userName);
+    std::optional<RaceCard> read(int raceNumber);
+
+  private:
+    Meeting meeting_;
+    std::string userName_;
+    RaceRows races_;
+    EntryRows entries_;
+    EntryRow row_;  // its strings keep their storage from runner to runner
+};
 
 // Stores the going of one race, RyoOmo 1 for good and 2 for heavy, in one transaction. False,
 // changing nothing, when the meeting holds no race of that number.
