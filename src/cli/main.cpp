@@ -61,13 +61,13 @@ int main(int argc, char** argv) {
         app.add_subcommand("card", "出馬表と三人の予想家の印・買い目・展開・見解を表示する");
     std::string meeting;
     std::string raceOption;
-    card->add_option("MEETING", meeting, "開催、例: D05981003")->required();
+    card->add_option("MEETING", meeting, cli::kMeetingHelp)->required();
     card->add_option("RACE", raceOption, "レース番号 1～12、省略時は全レース");
     card->add_flag("--json", json, "JSON で出力する");
 
     auto* horse = app.add_subcommand("horse", "出走馬の詳細 (競走馬の詳細の画面) を表示する");
     std::string horseNumber;
-    horse->add_option("MEETING", meeting, "開催、例: D05981003")->required();
+    horse->add_option("MEETING", meeting, cli::kMeetingHelp)->required();
     horse->add_option("RACE", raceOption, "レース番号 1～12")->required();
     horse->add_option("NUMBER", horseNumber, "馬番 1～18")->required();
     horse->add_flag("--json", json, "JSON で出力する");
@@ -75,14 +75,14 @@ int main(int argc, char** argv) {
     auto* recompute = app.add_subcommand("recompute", "開催の１Ｒから１２Ｒまでを再計算する");
     std::vector<std::string> recomputeMeetings;
     std::vector<std::string> courses;
-    recompute->add_option("MEETING", recomputeMeetings, "開催、例: D05981003");
+    recompute->add_option("MEETING", recomputeMeetings, cli::kMeetingHelp);
     recompute->add_option("--courses", courses, "競馬場コードの開催をすべて、例: 01,05")
         ->delimiter(',')
         ->type_name("CODE");
 
     auto* going = app.add_subcommand("going", "開催の全レースの馬場を設定する");
     std::string goingValue;
-    going->add_option("MEETING", meeting, "開催、例: D05981003")->required();
+    going->add_option("MEETING", meeting, cli::kMeetingHelp)->required();
     going->add_option("GOING", goingValue, "good (良) または heavy (重)")->required();
 
     auto* check = app.add_subcommand(
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     backup->add_flag("--json", json, "JSON で出力する");
 
     auto* remove = app.add_subcommand("delete", "開催の出馬表・競走馬データを削除する");
-    remove->add_option("MEETING", meeting, "開催、例: D05981003")->required();
+    remove->add_option("MEETING", meeting, cli::kMeetingHelp)->required();
 
     auto* options = app.add_subcommand("options", "予想定数を表示し、指定があれば設定する");
     std::vector<std::string> weightOption;
@@ -197,6 +197,11 @@ int main(int argc, char** argv) {
         std::cerr << *problem << "\n";
         return 2;
     }
+    // From here on a meeting is named by its race table, however it was given.
+    meeting = cli::meetingTableName(meeting);
+    for (auto& m : recomputeMeetings) m = cli::meetingTableName(m);
+    result.meeting = cli::meetingTableName(result.meeting);
+    payback.meeting = cli::meetingTableName(payback.meeting);
 
     const bool setsOptions = weightsOption->count() > 0 || nameOption->count() > 0;
     const bool writes = init->parsed() || import->parsed() || recompute->parsed() ||
