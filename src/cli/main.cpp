@@ -15,12 +15,40 @@
 #include "core/store/store.hpp"
 #include "terminal.hpp"
 #include "core/views/meetings.hpp"
+#include "shell_command.hpp"
 
 using namespace zelvanor;
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "C.UTF-8");
+namespace {
+
+// Points std::cout and std::cerr, where the commands print, at other streams while it lives: the
+// shell keeps what each command prints apart this way.
+class PrintingTo {
+  public:
+    PrintingTo(std::ostream& out, std::ostream& err)
+        : out_(std::cout.rdbuf(out.rdbuf())), err_(std::cerr.rdbuf(err.rdbuf())) {}
+    ~PrintingTo() {
+        std::cout.rdbuf(out_);
+        std::cerr.rdbuf(err_);
+    }
+    PrintingTo(const PrintingTo&) = delete;
+    PrintingTo& operator=(const PrintingTo&) = delete;
+
+  private:
+    std::streambuf* out_;
+    std::streambuf* err_;
+};
+
+// Runs one command line, `words` being what follows the program's name in argv (argv[0] first),
+// printing on `out` and `err`; returns the exit status. Without a session it opens the one of
+// the data folder --data names; `shell` passes its own for every line.
+int runCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+               DataSession* session) {
+    const PrintingTo printing(out, err);
+    std::vector<const char*> argv;
+    for (const auto& w : words) argv.push_back(w.c_str());
+    const int argc = static_cast<int>(argv.size());
     CLI::App app{"Zelvanor コマンドライン: ＪＲＡ－ＶＡＮ のデータの取り込みと予想"};
     app.require_subcommand(1);
     // The help is in the user's language like every other message.
@@ -128,6 +156,9 @@ int main(int argc, char** argv) {
     cli::addVerifyCommand(app, verify);
     cli::ExportArguments exportArgs;
     cli::addExportCommand(app, exportArgs);
+    auto* shell = app.add_subcommand("shell",
+                                     "標準入力の一行ごとにコマンドを実行し、一行の JSON で答える "
+                                     "(データベースは開いたまま)");
 
     for (auto* command : app.get_subcommands([](CLI::App*) { return true; })) {
         command->group("コマンド");
@@ -135,11 +166,12 @@ int main(int argc, char** argv) {
     }
 
     try {
-        app.parse(argc, argv);
+        app.parse(argc, argv.data());
     } catch (const CLI::Success& e) {
         return app.exit(e);  // --help, --version
     } catch (const CLI::ParseError& e) {
-        std::cerr << cli::parseErrorMessage(app, e, std::vector<std::string>(argv + 1, argv + argc))
+        std::cerr << cli::parseErrorMessage(
+                         app, e, std::vector<std::string>(words.begin() + 1, words.end()))
                   << "\n";
         return 2;
     }
@@ -193,6 +225,9 @@ int main(int argc, char** argv) {
     if (!problem && exportArgs.command->parsed()) problem = cli::exportArgumentsProblem(exportArgs);
     if (!problem && (jockey->parsed() || trainer->parsed()))
         problem = cli::recordNumberProblem(personNumber);
+    if (!problem && session && !dataOption.empty())
+        problem = "--data は zelvanor-cli --data DIR shell のように shell に一度だけ指定します。";
+    if (!problem && session && shell->parsed()) problem = "shell の中で shell は実行できません。";
     if (problem) {
         std::cerr << *problem << "\n";
         return 2;
@@ -210,23 +245,27 @@ int main(int argc, char** argv) {
                         // Nothing else may write while the copies are made, or they would not
                         // belong together.
                         backup->parsed();
-    fs::path folder;
-    try {
-        folder = dataOption.empty() ? chooseDataFolder(programFolder()) : fs::path(dataOption);
-        if (fs::exists(folder) && !fs::is_directory(folder)) {
-            std::cerr << "データフォルダ " << withReplacementCharacters(folder.string())
-                      << " はフォルダではありません。\n";
-            return 2;
+    std::optional<DataSession> ownSession;
+    if (!session) {
+        fs::path folder;
+        try {
+            folder = dataOption.empty() ? chooseDataFolder(programFolder()) : fs::path(dataOption);
+            if (fs::exists(folder) && !fs::is_directory(folder)) {
+                std::cerr << "データフォルダ " << withReplacementCharacters(folder.string())
+                          << " はフォルダではありません。\n";
+                return 2;
+            }
+            // Made when missing, as the programs make theirs.
+            fs::create_directories(folder);
+        } catch (const fs::filesystem_error& e) {
+            std::cerr << "データフォルダを用意できません: " << fileSystemProblem(e) << "\n";
+            return 1;
         }
-        // Made when missing, as the programs make theirs.
-        fs::create_directories(folder);
-    } catch (const fs::filesystem_error& e) {
-        std::cerr << "データフォルダを用意できません: " << fileSystemProblem(e) << "\n";
-        return 1;
+        // Every command reads and writes through these; each is opened when first used.
+        session = &ownSession.emplace(AppPaths(folder));
     }
-    const AppPaths paths(folder);
-    // Every command reads and writes through these; each is opened when first used.
-    DataSession data(paths);
+    DataSession& data = *session;
+    const AppPaths& paths = data.paths();
 
     // The window program holds this lock for its whole life; a second writer would change the
     // databases under it. Readers go ahead: SQLite keeps what they read consistent.
@@ -234,7 +273,8 @@ int main(int argc, char** argv) {
     if (writes) {
         lock.emplace(paths.dataFolder());
         if (!lock->acquired()) {
-            std::cerr << "データフォルダ " << withReplacementCharacters(folder.string())
+            std::cerr << "データフォルダ "
+                      << withReplacementCharacters(paths.dataFolder().string())
                       << " は別の Zelvanor が使用中です。終わってから実行してください。\n";
             return 1;
         }
@@ -280,6 +320,15 @@ int main(int argc, char** argv) {
             return cli::verifyCommand(data, verify);
         } else if (exportArgs.command->parsed()) {
             return cli::exportCommand(data, exportArgs);
+        } else if (shell->parsed()) {
+            // Each line's stderr is its answer's message, not a terminal.
+            cli::showProgress(false);
+            return cli::runShell(std::cin, out, [&](const std::vector<std::string>& line,
+                                                    std::ostream& lineOut, std::ostream& lineErr) {
+                std::vector<std::string> lineWords = {"zelvanor-cli"};
+                lineWords.insert(lineWords.end(), line.begin(), line.end());
+                return runCommand(lineWords, lineOut, lineErr, &data);
+            });
         } else if (jockeys->parsed() || trainers->parsed()) {
             return cli::peopleListCommand(
                 paths, jockeys->parsed() ? PersonKind::Jockey : PersonKind::Trainer, json);
@@ -301,4 +350,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    return runCommand(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr, nullptr);
 }
