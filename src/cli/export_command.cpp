@@ -167,7 +167,9 @@ int exportCommand(DataSession& data, const ExportArguments& args) {
         }
     } catch (const CsvEncodingError& e) {
         std::cerr << e.what() << " --encoding utf-8 で書き出してください。"
-                  << (args.out.empty() ? "" : "ファイルは作られていません。") << "\n";
+                  << (args.out.empty() ? "その前の行までは標準出力に書き出されています。"
+                                       : "ファイルは作られていません。")
+                  << "\n";
         return 1;
     }
     std::cerr << counts.meetings << " 開催、" << counts.races << " レースの " << counts.rows
