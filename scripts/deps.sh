@@ -17,6 +17,9 @@ ZELVANOR_TEST_PACKAGES=(desktop-file-utils appstream man-db)
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's runtime libraries.
 ZELVANOR_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# Only for scripts/check_csv_libreoffice.sh: Calc without its windows, to open the CSV exports.
+ZELVANOR_CSV_CHECK_PACKAGES=(libreoffice-calc-nogui)
+
 zelvanor_install_deps() {
   local missing=()
   local p

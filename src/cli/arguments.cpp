@@ -2,6 +2,7 @@
 
 #include "core/records/display_width.hpp"
 #include "core/records/numeric.hpp"
+#include "core/shell/codes.hpp"
 
 namespace zelvanor::cli {
 
@@ -24,12 +25,55 @@ std::string commandList(const CLI::App& app) {
     return names;
 }
 
+// A course by its name as the program shows it (東京) or its code (05): the code, or "" for
+// neither.
+std::string courseCode(const std::string& course) {
+    if (!courseProblem(course)) return course;
+    for (int code = 1; code <= 10; ++code) {
+        const std::string digits = (code < 10 ? "0" : "") + std::to_string(code);
+        if (bashoLabel(digits) == course) return digits;
+    }
+    return {};
+}
+
+std::string courseNames() {
+    std::string names;
+    for (int code = 1; code <= 10; ++code)
+        names +=
+            (names.empty() ? "" : "、") + bashoLabel((code < 10 ? "0" : "") + std::to_string(code));
+    return names;
+}
+
+// YYYY-MM-DD/COURSE.
+std::optional<std::string> datedMeetingProblem(const std::string& meeting) {
+    const auto slash = meeting.find('/');
+    const std::string date = meeting.substr(0, slash), course = meeting.substr(slash + 1);
+    const auto day = isoDateNumber(date);
+    if (!day) {
+        return shown(meeting) + " の日付 " + shown(date) +
+               " はありえない日付です。YYYY-MM-DD の形で、例えば 1998-10-03/東京 "
+               "のように指定してください。";
+    }
+    // The tables name the year by two digits, which stand for 1969 to 2068.
+    if (*day / 10000 < 1969 || *day / 10000 > 2068) {
+        return shown(meeting) + " の年 " + date.substr(0, 4) +
+               " の開催はありません。開催の年は 1969～2068 です。";
+    }
+    if (courseCode(course).empty()) {
+        return shown(meeting) + " の競馬場 " + shown(course) + " はありません。競馬場は " +
+               courseNames() + " の名前か、コード 01～10 で指定してください。";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> meetingProblem(const std::string& meeting) {
+    if (meeting.find('/') != std::string::npos) return datedMeetingProblem(meeting);
     const std::string expected =
-        " は開催の名前ではありません。D、競馬場コード 01～10、年月日 6 桁 (YYMMDD) の順に、"
-        "例えば D05981003 のように指定してください。";
+        " は開催の名前ではありません。D、競馬場コード 01～10、年月日 6 桁 (YYMMDD) の順に "
+        "D05981003 のように、または日付と競馬場で 1998-10-03/東京 や 1998-10-03/05 "
+        "のように指定してください。";
     if (meeting.size() != 9 || meeting[0] != 'D' || !allDigits(meeting.substr(1))) {
         return shown(meeting) + expected;
     }
@@ -47,6 +91,25 @@ std::optional<std::string> meetingProblem(const std::string& meeting) {
                "のように指定してください。";
     }
     return std::nullopt;
+}
+
+std::optional<int> isoDateNumber(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const std::string year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
+    if (!allDigits(year) || !allDigits(month) || !allDigits(day)) return std::nullopt;
+    const int y = std::stoi(year), m = std::stoi(month), d = std::stoi(day);
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (m < 1 || m > 12 || d < 1) return std::nullopt;
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
+    return y * 10000 + m * 100 + d;
+}
+
+std::string meetingTableName(const std::string& meeting) {
+    const auto slash = meeting.find('/');
+    if (slash == std::string::npos) return meeting;
+    const std::string date = std::to_string(*isoDateNumber(meeting.substr(0, slash)));
+    return "D" + courseCode(meeting.substr(slash + 1)) + date.substr(2);
 }
 
 std::optional<std::string> courseProblem(const std::string& course) {

@@ -92,4 +92,16 @@ void addVerifyCommand(CLI::App& app, VerifyArguments& args);
 std::optional<std::string> verifyArgumentsProblem(const VerifyArguments& args);
 int verifyCommand(DataSession& data, const VerifyArguments& args);
 
+// `export cards|results [--from …] [--to …] [--courses …] [--encoding …] [--out FILE]`: the
+// stored race cards or results as CSV (export_command.cpp).
+struct ExportArguments {
+    CLI::App* command = nullptr;
+    std::string kind, from, to, out;
+    std::vector<std::string> courses;
+    std::string encoding = "utf-8";
+};
+void addExportCommand(CLI::App& app, ExportArguments& args);
+std::optional<std::string> exportArgumentsProblem(const ExportArguments& args);
+int exportCommand(DataSession& data, const ExportArguments& args);
+
 }  // namespace zelvanor::cli

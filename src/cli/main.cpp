@@ -16,12 +16,40 @@
 #include "core/store/store.hpp"
 #include "terminal.hpp"
 #include "core/views/meetings.hpp"
+#include "shell_command.hpp"
 
 using namespace zelvanor;
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "C.UTF-8");
+namespace {
+
+// Points std::cout and std::cerr, where the commands print, at other streams while it lives: the
+// shell keeps what each command prints apart this way.
+class PrintingTo {
+  public:
+    PrintingTo(std::ostream& out, std::ostream& err)
+        : out_(std::cout.rdbuf(out.rdbuf())), err_(std::cerr.rdbuf(err.rdbuf())) {}
+    ~PrintingTo() {
+        std::cout.rdbuf(out_);
+        std::cerr.rdbuf(err_);
+    }
+    PrintingTo(const PrintingTo&) = delete;
+    PrintingTo& operator=(const PrintingTo&) = delete;
+
+  private:
+    std::streambuf* out_;
+    std::streambuf* err_;
+};
+
+// Runs one command line, `words` being what follows the program's name in argv (argv[0] first),
+// printing on `out` and `err`; returns the exit status. Without a session it opens the one of
+// the data folder --data names; `shell` passes its own for every line.
+int runCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+               DataSession* session) {
+    const PrintingTo printing(out, err);
+    std::vector<const char*> argv;
+    for (const auto& w : words) argv.push_back(w.c_str());
+    const int argc = static_cast<int>(argv.size());
     CLI::App app{"Zelvanor コマンドライン: ＪＲＡ－ＶＡＮ のデータの取り込みと予想"};
     app.require_subcommand(1);
     // The help is in the user's language like every other message.
@@ -62,13 +90,13 @@ int main(int argc, char** argv) {
         app.add_subcommand("card", "出馬表と三人の予想家の印・買い目・展開・見解を表示する");
     std::string meeting;
     std::string raceOption;
-    card->add_option("MEETING", meeting, "開催、例: D05981003")->required();
+    card->add_option("MEETING", meeting, cli::kMeetingHelp)->required();
     card->add_option("RACE", raceOption, "レース番号 1～12、省略時は全レース");
     card->add_flag("--json", json, "JSON で出力する");
 
     auto* horse = app.add_subcommand("horse", "出走馬の詳細 (競走馬の詳細の画面) を表示する");
     std::string horseNumber;
-    horse->add_option("MEETING", meeting, "開催、例: D05981003")->required();
+    horse->add_option("MEETING", meeting, cli::kMeetingHelp)->required();
     horse->add_option("RACE", raceOption, "レース番号 1～12")->required();
     horse->add_option("NUMBER", horseNumber, "馬番 1～18")->required();
     horse->add_flag("--json", json, "JSON で出力する");
@@ -76,14 +104,14 @@ int main(int argc, char** argv) {
     auto* recompute = app.add_subcommand("recompute", "開催の１Ｒから１２Ｒまでを再計算する");
     std::vector<std::string> recomputeMeetings;
     std::vector<std::string> courses;
-    recompute->add_option("MEETING", recomputeMeetings, "開催、例: D05981003");
+    recompute->add_option("MEETING", recomputeMeetings, cli::kMeetingHelp);
     recompute->add_option("--courses", courses, "競馬場コードの開催をすべて、例: 01,05")
         ->delimiter(',')
         ->type_name("CODE");
 
     auto* going = app.add_subcommand("going", "開催の全レースの馬場を設定する");
     std::string goingValue;
-    going->add_option("MEETING", meeting, "開催、例: D05981003")->required();
+    going->add_option("MEETING", meeting, cli::kMeetingHelp)->required();
     going->add_option("GOING", goingValue, "good (良) または heavy (重)")->required();
 
     auto* check = app.add_subcommand(
@@ -96,7 +124,7 @@ int main(int argc, char** argv) {
     backup->add_flag("--json", json, "JSON で出力する");
 
     auto* remove = app.add_subcommand("delete", "開催の出馬表・競走馬データを削除する");
-    remove->add_option("MEETING", meeting, "開催、例: D05981003")->required();
+    remove->add_option("MEETING", meeting, cli::kMeetingHelp)->required();
 
     auto* options = app.add_subcommand("options", "予想定数を表示し、指定があれば設定する");
     std::vector<std::string> weightOption;
@@ -127,6 +155,11 @@ int main(int argc, char** argv) {
     cli::addPaybackCommand(app, payback);
     cli::VerifyArguments verify;
     cli::addVerifyCommand(app, verify);
+    cli::ExportArguments exportArgs;
+    cli::addExportCommand(app, exportArgs);
+    auto* shell = app.add_subcommand("shell",
+                                     "標準入力の一行ごとにコマンドを実行し、一行の JSON で答える "
+                                     "(データベースは開いたまま)");
 
     for (auto* command : app.get_subcommands([](CLI::App*) { return true; })) {
         command->group("コマンド");
@@ -134,11 +167,12 @@ int main(int argc, char** argv) {
     }
 
     try {
-        app.parse(argc, argv);
+        app.parse(argc, argv.data());
     } catch (const CLI::Success& e) {
         return app.exit(e);  // --help, --version
     } catch (const CLI::ParseError& e) {
-        std::cerr << cli::parseErrorMessage(app, e, std::vector<std::string>(argv + 1, argv + argc))
+        std::cerr << cli::parseErrorMessage(
+                         app, e, std::vector<std::string>(words.begin() + 1, words.end()))
                   << "\n";
         return 2;
     }
@@ -189,12 +223,21 @@ int main(int argc, char** argv) {
     if (!problem && result.command->parsed()) problem = cli::resultArgumentsProblem(result);
     if (!problem && payback.command->parsed()) problem = cli::paybackArgumentsProblem(payback);
     if (!problem && verify.command->parsed()) problem = cli::verifyArgumentsProblem(verify);
+    if (!problem && exportArgs.command->parsed()) problem = cli::exportArgumentsProblem(exportArgs);
     if (!problem && (jockey->parsed() || trainer->parsed()))
         problem = cli::recordNumberProblem(personNumber);
+    if (!problem && session && !dataOption.empty())
+        problem = "--data は zelvanor-cli --data DIR shell のように shell に一度だけ指定します。";
+    if (!problem && session && shell->parsed()) problem = "shell の中で shell は実行できません。";
     if (problem) {
         std::cerr << *problem << "\n";
         return 2;
     }
+    // From here on a meeting is named by its race table, however it was given.
+    meeting = cli::meetingTableName(meeting);
+    for (auto& m : recomputeMeetings) m = cli::meetingTableName(m);
+    result.meeting = cli::meetingTableName(result.meeting);
+    payback.meeting = cli::meetingTableName(payback.meeting);
 
     const bool setsOptions = weightsOption->count() > 0 || nameOption->count() > 0;
     const bool writes = init->parsed() || import->parsed() || recompute->parsed() ||
@@ -203,23 +246,27 @@ int main(int argc, char** argv) {
                         // Nothing else may write while the copies are made, or they would not
                         // belong together.
                         backup->parsed();
-    fs::path folder;
-    try {
-        folder = dataOption.empty() ? chooseDataFolder(programFolder()) : fs::path(dataOption);
-        if (fs::exists(folder) && !fs::is_directory(folder)) {
-            std::cerr << "データフォルダ " << withReplacementCharacters(folder.string())
-                      << " はフォルダではありません。\n";
-            return 2;
+    std::optional<DataSession> ownSession;
+    if (!session) {
+        fs::path folder;
+        try {
+            folder = dataOption.empty() ? chooseDataFolder(programFolder()) : fs::path(dataOption);
+            if (fs::exists(folder) && !fs::is_directory(folder)) {
+                std::cerr << "データフォルダ " << withReplacementCharacters(folder.string())
+                          << " はフォルダではありません。\n";
+                return 2;
+            }
+            // Made when missing, as the programs make theirs.
+            fs::create_directories(folder);
+        } catch (const fs::filesystem_error& e) {
+            std::cerr << "データフォルダを用意できません: " << fileSystemProblem(e) << "\n";
+            return 1;
         }
-        // Made when missing, as the programs make theirs.
-        fs::create_directories(folder);
-    } catch (const fs::filesystem_error& e) {
-        std::cerr << "データフォルダを用意できません: " << fileSystemProblem(e) << "\n";
-        return 1;
+        // Every command reads and writes through these; each is opened when first used.
+        session = &ownSession.emplace(AppPaths(folder));
     }
-    const AppPaths paths(folder);
-    // Every command reads and writes through these; each is opened when first used.
-    DataSession data(paths);
+    DataSession& data = *session;
+    const AppPaths& paths = data.paths();
 
     // The window program holds this lock for its whole life; a second writer would change the
     // databases under it. Readers go ahead: SQLite keeps what they read consistent.
@@ -227,7 +274,8 @@ int main(int argc, char** argv) {
     if (writes) {
         lock.emplace(paths.dataFolder());
         if (!lock->acquired()) {
-            std::cerr << "データフォルダ " << withReplacementCharacters(folder.string())
+            std::cerr << "データフォルダ "
+                      << withReplacementCharacters(paths.dataFolder().string())
                       << " は別の Zelvanor が使用中です。終わってから実行してください。\n";
             return 1;
         }
@@ -271,6 +319,17 @@ int main(int argc, char** argv) {
             return cli::paybackCommand(data, payback);
         } else if (verify.command->parsed()) {
             return cli::verifyCommand(data, verify);
+        } else if (exportArgs.command->parsed()) {
+            return cli::exportCommand(data, exportArgs);
+        } else if (shell->parsed()) {
+            // Each line's stderr is its answer's message, not a terminal.
+            cli::showProgress(false);
+            return cli::runShell(std::cin, out, [&](const std::vector<std::string>& line,
+                                                    std::ostream& lineOut, std::ostream& lineErr) {
+                std::vector<std::string> lineWords = {"zelvanor-cli"};
+                lineWords.insert(lineWords.end(), line.begin(), line.end());
+                return runCommand(lineWords, lineOut, lineErr, &data);
+            });
         } else if (jockeys->parsed() || trainers->parsed()) {
             return cli::peopleListCommand(
                 paths, jockeys->parsed() ? PersonKind::Jockey : PersonKind::Trainer, json);
@@ -292,4 +351,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    return runCommand(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr, nullptr);
 }

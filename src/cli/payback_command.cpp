@@ -178,7 +178,7 @@ void addPaybackCommand(CLI::App& app, PaybackArguments& args) {
         "payback",
         "開催日別払戻情報 (予想成績): 開催の全レースの払戻金と三人の予想家の買い目、"
         "的中と的中率・回収率を表示する");
-    args.command->add_option("MEETING", args.meeting, "開催、例: D05981003")->required();
+    args.command->add_option("MEETING", args.meeting, kMeetingHelp)->required();
     args.command
         ->add_option("--stakes", args.stakes,
                      "連勝買い方: equal (均等買い、既定) "

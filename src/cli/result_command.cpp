@@ -40,7 +40,7 @@ std::string twoColumns(std::string_view caption, const std::string& value) {
 void addResultCommand(CLI::App& app, ResultArguments& args) {
     args.command = app.add_subcommand(
         "result", "レースの結果 (着順と払戻金) を記録する。出馬表の「記録」と同じ列に保存する");
-    args.command->add_option("MEETING", args.meeting, "開催、例: D05981003")->required();
+    args.command->add_option("MEETING", args.meeting, kMeetingHelp)->required();
     args.command->add_option("RACE", args.race, "レース番号 1～12")->required();
     args.command->add_option("--places", args.places, "１着、２着、３着の馬番、例: 5,3,1")
         ->type_name("1着,2着,3着")

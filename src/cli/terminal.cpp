@@ -11,6 +11,11 @@ namespace zelvanor::cli {
 
 namespace {
 bool progressShown = false;
+bool progressWanted = true;
+}  // namespace
+
+void showProgress(bool shown) {
+    progressWanted = shown;
 }
 
 std::string forTerminal(std::string text) {
@@ -39,7 +44,7 @@ void TerminalNotifier::notify(const std::string& text, const std::string& title,
 }
 
 ProgressFn terminalProgress(const std::string& label) {
-    if (!::isatty(STDERR_FILENO)) return {};
+    if (!progressWanted || !::isatty(STDERR_FILENO)) return {};
     return [label, last = -1](int percent) mutable {
         if (percent == last) return;
         last = percent;

@@ -15,8 +15,10 @@ class TerminalNotifier final : public Notifier {
     void notify(const std::string& text, const std::string& title, Icon icon) override;
 };
 
-// A progress line on stderr when it is a terminal; nothing otherwise.
+// A progress line on stderr when it is a terminal and progress is shown; nothing otherwise.
 ProgressFn terminalProgress(const std::string& label);
+// Whether progress lines are shown at all (they are unless turned off).
+void showProgress(bool shown);
 // Removes a progress line, if one is shown, before anything else is printed.
 void clearProgress();
 

@@ -63,9 +63,14 @@ void fillFromEntriesRow(RunnerLine& line, const EntryRow& row, const RaceRow& ra
     corner = static_cast<std::int16_t>(row.shisuu3kaku.value_or(0));
     line.corner = wholeText(row.shisuu3kaku);
 
-    line.indexTip = " 特性指数： " + singleText(good ? row.tokuseiShisuu : row.omoTokuseiShisuu) +
-                    "  成長率： " + singleText(row.spSeichou) + "  ５走： ";
-    for (const double base : row.spBase) line.indexTip += singleText(base) + " ";
+    line.aptitudeIndex = singleText(good ? row.tokuseiShisuu : row.omoTokuseiShisuu);
+    line.growthRate = singleText(row.spSeichou);
+    line.indexTip =
+        " 特性指数： " + line.aptitudeIndex + "  成長率： " + line.growthRate + "  ５走： ";
+    for (std::size_t k = 0; k < row.spBase.size(); ++k) {
+        line.speedFigures[k] = singleText(row.spBase[k]);
+        line.indexTip += line.speedFigures[k] + " ";
+    }
 
     // Single columns: the values as stored.
     const auto single = [](double v) { return static_cast<float>(v); };
@@ -95,14 +100,11 @@ std::string dayLine(const RaceRow& r) {
            youbiLabel(r.youbi);
 }
 
-std::string raceTitle(const RaceRow& r, bool fullName) {
-    std::string title =
-        " " + std::string(r.bango < 10 ? "  " : " ") + std::to_string(r.bango) + "Ｒ  ";
-    if (!r.hondai.starts_with(kIdeographicSpace)) {
-        title +=
-            (fullName ? r.hondai : std::string(charactersAt(r.hondai, 1, 17))) + "\r\n　　　　　";
-    }
-    title += shubetsuLabel(r.jouken1);
+namespace {
+
+// The title's second line: race type, class, grade and weight rule.
+std::string raceConditions(const RaceRow& r) {
+    std::string text = shubetsuLabel(r.jouken1);
     std::string classText;
     for (const std::string* code : {&r.jouken41, &r.jouken42, &r.jouken43, &r.jouken44}) {
         const auto value = numericValue(*code);
@@ -110,11 +112,31 @@ std::string raceTitle(const RaceRow& r, bool fullName) {
         classText = value > 100 ? joukenLabel(*code) : " " + std::to_string(value * 100) + "万下";
         break;
     }
-    title += "・" + classText;
-    if (r.grade == "A") title += "  ＧⅠ";
-    if (r.grade == "B") title += "  ＧⅡ";
-    if (r.grade == "C") title += "  ＧⅢ";
-    return title + futanLabel(r.jouken3);
+    text += "・" + classText;
+    if (r.grade == "A") text += "  ＧⅠ";
+    if (r.grade == "B") text += "  ＧⅡ";
+    if (r.grade == "C") text += "  ＧⅢ";
+    return text + futanLabel(r.jouken3);
+}
+
+}  // namespace
+
+std::string raceTitle(const RaceRow& r, bool fullName) {
+    std::string title =
+        " " + std::string(r.bango < 10 ? "  " : " ") + std::to_string(r.bango) + "Ｒ  ";
+    if (!r.hondai.starts_with(kIdeographicSpace)) {
+        title +=
+            (fullName ? r.hondai : std::string(charactersAt(r.hondai, 1, 17))) + "\r\n　　　　　";
+    }
+    return title + raceConditions(r);
+}
+
+std::string raceName(const RaceRow& r) {
+    if (!r.hondai.starts_with(kIdeographicSpace)) {
+        const std::string_view name = trimLeft(trimRight(r.hondai));
+        if (!name.empty()) return std::string(name);
+    }
+    return std::string(trimLeft(trimRight(raceConditions(r))));
 }
 
 std::string postTime(const RaceRow& r) {
@@ -158,16 +180,26 @@ std::vector<SameDayCourse> sameDayCourses(Database& tran, const Meeting& meeting
     return courses;
 }
 
+RaceCardReader::RaceCardReader(Database& tran, const Meeting& meeting, std::string_view userName)
+    : meeting_(meeting),
+      userName_(userName),
+      races_(tran, meeting.raceTable, kWholeRace),
+      entries_(tran, meeting.entriesTable,
+               kEntryHorsePart | kEntryHistoryPart | kEntryPeoplePart | kEntryIndexPart |
+                   kEntryAbilityPart) {}
+
 std::optional<RaceCard> readRaceCard(Database& tran, const Meeting& meeting, int raceNumber,
                                      std::string_view userName) {
     if (!tran.hasTable(meeting.raceTable) || !tran.hasTable(meeting.entriesTable)) {
         return std::nullopt;
     }
+    return RaceCardReader(tran, meeting, userName).read(raceNumber);
+}
+
+std::optional<RaceCard> RaceCardReader::read(int raceNumber) {
     RaceCard card;
-    if (!RaceRows(tran, meeting.raceTable, kWholeRace).find(raceNumber, card.race)) {
-        return std::nullopt;
-    }
-    card.meeting = meeting;
+    if (!races_.find(raceNumber, card.race)) return std::nullopt;
+    card.meeting = meeting_;
     const RaceRow& r = card.race;
     card.placed = r.results.placed;
     card.bracketPair = r.results.bracketPair;
@@ -184,10 +216,7 @@ std::optional<RaceCard> readRaceCard(Database& tran, const Meeting& meeting, int
     card.postTime = postTime(r);
     card.distanceAndTrack = distanceAndTrack(r);
 
-    EntryRows entries(tran, meeting.entriesTable,
-                      kEntryHorsePart | kEntryHistoryPart | kEntryPeoplePart | kEntryIndexPart |
-                          kEntryAbilityPart);
-    EntryRow row;
+    EntryRow& row = row_;
     std::vector<PersonaRunner> field;
     for (int k = 0; k < kRaceCardLines; ++k) {
         const RunnerEntry entry = readRunnerEntry(r.entries[static_cast<std::size_t>(k)]);
@@ -207,14 +236,14 @@ std::optional<RaceCard> readRaceCard(Database& tran, const Meeting& meeting, int
         }
         if (entry.hasHorse) {
             line.umacode = std::string(entry.umacode);
-            if (entries.find(line.umacode, row)) {
+            if (entries_.find(line.umacode, row)) {
                 fillFromEntriesRow(line, row, r, good, runner.ability, runner.shisuu3kaku);
             }
         }
         if (k < card.runnerCount) field.push_back(runner);
     }
 
-    card.forecast = forecastRace(field, good, userName);
+    card.forecast = forecastRace(field, good, userName_);
     for (std::size_t p = 0; p < card.forecast.personas.size(); ++p) {
         const auto& marks = card.forecast.personas[p].marks;
         for (std::size_t k = 0; k < marks.size(); ++k) card.lines[k].marks[p] = marks[k];

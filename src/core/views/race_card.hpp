@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tables/entry_row.hpp"
 #include "core/tables/race_row.hpp"
 #include "core/tables/racing.hpp"
 #include "core/views/meetings.hpp"
@@ -25,6 +26,9 @@ std::string dayLine(const RaceRow& race);
 // "  11Ｒ  " + name + line break + … : the race title; `fullName` keeps the whole race name,
 // otherwise its first 17 characters (the title panel's width).
 std::string raceTitle(const RaceRow& race, bool fullName);
+// The race's name as the title shows it whole, or its conditions ("サラ系 ３歳・未勝利") when it
+// has none; without the blanks that pad it.
+std::string raceName(const RaceRow& race);
 // "15:25".
 std::string postTime(const RaceRow& race);
 // "1600m芝・右 ".
@@ -56,6 +60,10 @@ struct RunnerLine {
     // The three ability values of the race's going, "##0.0": 翠嶺's (指数), 碧渦's (Ｓ指数) and
     // the user persona's (穴指数); indexTip is the 指数 cell's tooltip.
     std::string index, indexTip, sIndex, anaIndex;
+    // The figures indexTip names: the aptitude index of the race's going, the growth rate and the
+    // speed figures of the last five runs, each as stored.
+    std::string aptitudeIndex, growthRate;
+    std::array<std::string, 5> speedFigures;
     std::string corner;                            // 3角
     std::array<std::string, kPersonaCount> marks;  // in display order
 };
@@ -109,6 +117,22 @@ std::vector<SameDayCourse> sameDayCourses(Database& tran, const Meeting& meeting
 // persona.
 std::optional<RaceCard> readRaceCard(Database& tran, const Meeting& meeting, int raceNumber,
                                      std::string_view userName);
+
+// The races of one meeting read one after another, the statements prepared once for them all:
+// preparing them costs more than reading a race. The meeting's race and entries tables must
+// exist. read() gives what readRaceCard gives.
+class RaceCardReader {
+  public:
+    RaceCardReader(Database& tran, const Meeting& meeting, std::string_view userName);
+    std::optional<RaceCard> read(int raceNumber);
+
+  private:
+    Meeting meeting_;
+    std::string userName_;
+    RaceRows races_;
+    EntryRows entries_;
+    EntryRow row_;  // its strings keep their storage from runner to runner
+};
 
 // Stores the going of one race, RyoOmo 1 for good and 2 for heavy, in one transaction. False,
 // changing nothing, when the meeting holds no race of that number.
