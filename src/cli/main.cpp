@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
     cli::addPaybackCommand(app, payback);
     cli::VerifyArguments verify;
     cli::addVerifyCommand(app, verify);
+    cli::AnalyzeArguments analyze;
+    cli::addAnalyzeCommand(app, analyze);
 
     for (auto* command : app.get_subcommands([](CLI::App*) { return true; })) {
         command->group("コマンド");
@@ -188,6 +190,7 @@ int main(int argc, char** argv) {
     if (!problem && result.command->parsed()) problem = cli::resultArgumentsProblem(result);
     if (!problem && payback.command->parsed()) problem = cli::paybackArgumentsProblem(payback);
     if (!problem && verify.command->parsed()) problem = cli::verifyArgumentsProblem(verify);
+    if (!problem && analyze.command->parsed()) problem = cli::analyzeArgumentsProblem(analyze);
     if (!problem && (jockey->parsed() || trainer->parsed()))
         problem = cli::recordNumberProblem(personNumber);
     if (problem) {
@@ -270,6 +273,8 @@ int main(int argc, char** argv) {
             return cli::paybackCommand(data, payback);
         } else if (verify.command->parsed()) {
             return cli::verifyCommand(data, verify);
+        } else if (analyze.command->parsed()) {
+            return cli::analyzeCommand(data, analyze);
         } else if (jockeys->parsed() || trainers->parsed()) {
             return cli::peopleListCommand(
                 paths, jockeys->parsed() ? PersonKind::Jockey : PersonKind::Trainer, json);
