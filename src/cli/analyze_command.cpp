@@ -101,7 +101,7 @@ void printText(std::ostream& out, const Breakdown& b,
             "レース数"};
         for (const std::string& p : personas) {
             heading.push_back(p + " 的中率");
-            heading.push_back("回収率 (95%区間)");
+            heading.push_back(p + " 回収率 (95%区間)");
         }
         table.add(heading);
         const auto row = [&](const AnalysisGroup& g) {

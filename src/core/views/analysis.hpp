@@ -84,6 +84,7 @@ struct AnalysisFilter {
     VerificationConditions conditions;
     int from = 0;  // yyyymmdd, 0: from the first
     int to = 0;    // yyyymmdd, 0: to the last
+    bool operator==(const AnalysisFilter&) const = default;
 };
 
 bool analysisIncludes(const AnalysisFilter& filter, const AnalysedRace& race);

@@ -64,6 +64,7 @@ struct VerificationConditions {
                                                 true, true, true, true, true};
     int selection = kAllRacesSelection;  // 0 … 9, the index of kRaceSelectionCaptions
     std::array<bool, kVerifyRaceNumbers> raceNumbers{};  // races 1 … 12, for kRaceNumberSelection
+    bool operator==(const VerificationConditions&) const = default;
 };
 
 // The columns of a race row the run reads, numbers taken as numbers.

@@ -13,12 +13,13 @@ namespace zelvanor::gui {
 // The personas' colours in the charts, in display order.
 QColor personaColour(std::size_t persona);
 
-// Above this many groups the bars lose their labels and whiskers: a season's race days would
-// only be a smudge of text.
+// Up to this many groups the return rates are bars with whiskers; above it (a season's race
+// days) a line per persona: thousands of bars would be slow to draw and a smudge to read.
 inline constexpr int kLabelledGroups = 40;
 
 // The return rate (percent) of each group and persona as bars, the 95 % interval as a whisker
-// over each bar, and the 100 % line; the chart's series and axes are replaced.
+// over each bar, and the 100 % line (lines instead of bars above kLabelledGroups groups); the
+// chart's series and axes are replaced.
 void fillReturnChart(QChart& chart, const Breakdown& breakdown, BetType bet,
                      const std::array<std::string, kPersonaCount>& personas);
 

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,16 +66,32 @@ QGridLayout* compactGrid(QWidget* box) {
     return grid;
 }
 
-QChartView* chartView(QChart* chart, const char* name, QWidget* parent) {
+QChart* styledChart() {
+    auto* chart = new QChart;
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignTop);
     chart->setAnimationOptions(QChart::NoAnimation);
-    auto* view = new QChartView(chart, parent);
+    return chart;
+}
+
+QChartView* chartView(const char* name, QWidget* parent) {
+    auto* view = new QChartView(styledChart(), parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(300);
     return view;
+}
+
+// A new chart in the view, the old one deleted: emptying a chart of its series and axes and
+// filling it again leaves some of Qt Charts' bookkeeping behind, so regroupings grew slower
+// and slower.
+QChart* freshChart(QChartView* view) {
+    QChart* old = view->chart();
+    QChart* chart = styledChart();
+    view->setChart(chart);
+    delete old;
+    return chart;
 }
 
 }  // namespace
@@ -95,7 +112,7 @@ AnalysisWindow::AnalysisWindow(WindowServices& main, QWidget* parent)
     columns->setSpacing(10);
     columns->addWidget(buildChoices());
     columns->addWidget(buildResults(), 1);
-    resize(1060, 780);
+    resize(1100, 780);
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
@@ -226,7 +243,7 @@ QWidget* AnalysisWindow::buildResults() {
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView_->verticalHeader()->setVisible(false);
     tableView_->verticalHeader()->setDefaultSectionSize(tableView_->fontMetrics().height() + 6);
-    tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableView_->horizontalHeader()->setStretchLastSection(false);
     tableView_->setAlternatingRowColors(false);
     tableView_->setWordWrap(false);
@@ -234,10 +251,8 @@ QWidget* AnalysisWindow::buildResults() {
 
     charts_ = new QTabWidget(box);
     charts_->setObjectName(QStringLiteral("chartTabs"));
-    returnChart_ = new QChart;
-    balanceChart_ = new QChart;
-    chartViews_[0] = chartView(returnChart_, "returnChart", charts_);
-    chartViews_[1] = chartView(balanceChart_, "balanceChart", charts_);
+    chartViews_[0] = chartView("returnChart", charts_);
+    chartViews_[1] = chartView("balanceChart", charts_);
     charts_->addTab(chartViews_[0], QStringLiteral("回収率"));
     charts_->addTab(chartViews_[1], QStringLiteral("収支の推移"));
     column->addWidget(charts_, 3);
@@ -328,21 +343,57 @@ void AnalysisWindow::regroup() {
     const auto bet = static_cast<BetType>(bet_->currentIndex());
     breakdown_ = breakDown(*table_, dimension, filter);
     model_->setBreakdown(breakdown_, bet);
-    fillReturnChart(*returnChart_, breakdown_, bet, personas_);
+    sizeColumns();
+    QChart* returnChart = freshChart(chartViews_[0]);
+    fillReturnChart(*returnChart, breakdown_, bet, personas_);
     const Breakdown byDate = dimension == AnalysisDimension::Date
                                  ? breakdown_
                                  : breakDown(*table_, AnalysisDimension::Date, filter);
-    fillBalanceChart(*balanceChart_, byDate, bet, personas_);
+    if (!balanceShown_ || balanceShown_->first != filter || balanceShown_->second != bet) {
+        QChart* balanceChart = freshChart(chartViews_[1]);
+        fillBalanceChart(*balanceChart, byDate, bet, personas_);
+        balanceChart->setTitle(bet_->currentText() +
+                               QStringLiteral("の収支の推移（開催日ごとの累計）"));
+        balanceShown_.emplace(filter, bet);
+    }
     const QString betName = bet_->currentText();
-    returnChart_->setTitle(betName + QStringLiteral("の回収率（") + dimension_->currentText() +
-                           QStringLiteral("別）"));
-    balanceChart_->setTitle(betName + QStringLiteral("の収支の推移（開催日ごとの累計）"));
+    returnChart->setTitle(betName + QStringLiteral("の回収率（") + dimension_->currentText() +
+                          QStringLiteral("別）"));
 
     const int days = static_cast<int>(byDate.groups.size());
     summary_->setText(
         breakdown_.total.races == 0
             ? displayText(kVerifyNoRaceText)
             : QStringLiteral("該当レース数 %1（%2日）").arg(breakdown_.total.races).arg(days));
+}
+
+void AnalysisWindow::sizeColumns() {
+    const QFontMetrics metrics(tableView_->font());
+    QFont boldFont = tableView_->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const QFontMetrics heading(tableView_->horizontalHeader()->font());
+    const auto widest = [&](int column, std::initializer_list<QString> texts) {
+        int width = 0;
+        for (const QString& line :
+             model_->headerData(column, Qt::Horizontal).toString().split('\n'))
+            width = std::max(width, heading.horizontalAdvance(line));
+        for (const QString& t : texts) width = std::max(width, bold.horizontalAdvance(t));
+        return width + 12;
+    };
+    int labels = bold.horizontalAdvance(QString::fromUtf8(kTotalLabel.data()));
+    for (const AnalysisGroup& g : breakdown_.groups)
+        labels = std::max(labels, metrics.horizontalAdvance(QString::fromStdString(g.label)));
+    QHeaderView* header = tableView_->horizontalHeader();
+    header->resizeSection(AnalysisModel::GroupColumn,
+                          std::max(labels + 16, widest(AnalysisModel::GroupColumn, {})));
+    header->resizeSection(AnalysisModel::RacesColumn,
+                          widest(AnalysisModel::RacesColumn, {QStringLiteral("000000")}));
+    for (int p = 0; p < kPersonaCount; ++p) {
+        const int hit = AnalysisModel::FirstPersonaColumn + 2 * p;
+        header->resizeSection(hit, widest(hit, {QStringLiteral("100%")}));
+        header->resizeSection(hit + 1, widest(hit + 1, {QStringLiteral("000% (000〜000)")}));
+    }
 }
 
 void AnalysisWindow::saveCsv() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/views/analysis.hpp"
 
@@ -42,6 +43,9 @@ class AnalysisWindow : public QWidget {
   private:
     QWidget* buildChoices();
     QWidget* buildResults();
+    // Fixed widths from the texts: sizing the columns to their contents would measure every
+    // row, a thousand race days on each regrouping.
+    void sizeColumns();
     void saveCsv();
     void saveChart();
 
@@ -49,6 +53,9 @@ class AnalysisWindow : public QWidget {
     std::array<std::string, kPersonaCount> personas_;
     std::optional<AnalysisTable> table_;
     Breakdown breakdown_;
+    // What the balance chart shows: it depends on the filter and the bet only, not on the
+    // dimension, so changing the dimension leaves it alone.
+    std::optional<std::pair<AnalysisFilter, BetType>> balanceShown_;
 
     QComboBox* dimension_ = nullptr;
     QComboBox* bet_ = nullptr;
@@ -61,8 +68,6 @@ class AnalysisWindow : public QWidget {
     AnalysisModel* model_ = nullptr;
     QTableView* tableView_ = nullptr;
     QTabWidget* charts_ = nullptr;
-    QChart* returnChart_ = nullptr;
-    QChart* balanceChart_ = nullptr;
     std::array<QChartView*, 2> chartViews_{};
 };
 
