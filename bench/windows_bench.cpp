@@ -5,7 +5,8 @@
 //
 //   zelvanor_windows_bench DATA_FOLDER [RUNS]
 //
-// DATA_FOLDER holds imported seasons (bench/windows_bench.sh fills one).
+// DATA_FOLDER holds imported seasons (bench/windows_bench.sh fills one). With
+// ZELVANOR_BENCH_STEPS set, each regrouping of the analysis window is printed on stderr.
 
 #include <QAbstractButton>
 #include <QApplication>
