@@ -1,13 +1,16 @@
 // The windows on a data folder of many seasons, driven offscreen as a user would: the main
 // window from the process's start, the race-day selection, a race card, a switch through its
-// races and two going toggles. Prints each step's time and the peak memory.
+// races and two going toggles, then the analysis window opened (its read of every race) and
+// regrouped by each dimension and bet type. Prints each step's time and the peak memory.
 //
 //   zelvanor_windows_bench DATA_FOLDER [RUNS]
 //
-// DATA_FOLDER holds imported seasons (bench/windows_bench.sh fills one).
+// DATA_FOLDER holds imported seasons (bench/windows_bench.sh fills one). With
+// ZELVANOR_BENCH_STEPS set, each regrouping of the analysis window is printed on stderr.
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QTabBar>
 #include <QWidget>
 #include <algorithm>
@@ -192,6 +195,38 @@ int main(int argc, char** argv) {
         closeWindow("RaceCardWindow");
     }
 
+    // The analysis: opened once (the read of every race with results), then every dimension and
+    // bet type chosen in turn, each a regrouping with its table and both charts.
+    Series analysisOpen, regroup;
+    {
+        auto t = Clock::now();
+        main->openAnalysis();
+        settle();
+        analysisOpen.add(msSince(t));
+        auto* dimension = findWindowChild<QComboBox>("AnalysisWindow", "dimensionCombo");
+        auto* bet = findWindowChild<QComboBox>("AnalysisWindow", "betCombo");
+        if (!dimension || !bet) {
+            std::fprintf(stderr, "the analysis window has no dimensionCombo or betCombo\n");
+            return 1;
+        }
+        for (int b = 0; b < bet->count(); ++b) {
+            for (int d = 0; d < dimension->count(); ++d) {
+                if (d == dimension->currentIndex()) continue;
+                t = Clock::now();
+                dimension->setCurrentIndex(d);
+                settle();
+                regroup.add(msSince(t));
+                if (qEnvironmentVariableIsSet("ZELVANOR_BENCH_STEPS"))
+                    std::fprintf(stderr, "bet %d dimension %d: %.1f ms\n", b, d, regroup.ms.back());
+            }
+            t = Clock::now();
+            bet->setCurrentIndex((b + 1) % bet->count());
+            settle();
+            regroup.add(msSince(t));
+        }
+        closeWindow("AnalysisWindow");
+    }
+
     std::printf("data folder: %s (%zu meetings, %zu tables in tran.mdb)\n", argv[1], meetings,
                 tables);
     std::printf("shown meeting: %s, %d runs, first step %s\n", meeting.raceTable.c_str(), runs,
@@ -207,6 +242,8 @@ int main(int argc, char** argv) {
     row("race card open", cardOpen);
     row("race switch", raceSwitch);
     row("going toggle", goingToggle);
+    row("analysis open and read", analysisOpen);
+    row("analysis regroup (table, charts)", regroup);
     std::printf("peak memory: %.1f MB\n", static_cast<double>(peakMemoryKb()) / 1024.0);
     return 0;
 }

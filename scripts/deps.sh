@@ -5,6 +5,8 @@
 ZELVANOR_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
+  # The analysis window's charts; Debian's charts package leaves out the OpenGL module it needs.
+  qt6-charts-dev libqt6opengl6-dev
   libarchive-dev libsqlite3-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic qt6-translations-l10n

@@ -91,6 +91,19 @@ struct VerifyArguments {
 void addVerifyCommand(CLI::App& app, VerifyArguments& args);
 std::optional<std::string> verifyArgumentsProblem(const VerifyArguments& args);
 int verifyCommand(DataSession& data, const VerifyArguments& args);
+// `analyze --by DIMENSION [the verification's choices] [--from …] [--to …] [--json|--csv]`: the
+// verification's figures broken down by one property of the races (analyze_command.cpp); 1 when
+// no race counted.
+struct AnalyzeArguments {
+    CLI::App* command = nullptr;
+    std::string by;
+    VerifyArguments verify;  // courses, select, races; its command and json unused
+    std::string from, to;    // YYYY-MM-DD
+    bool json = false, csv = false;
+};
+void addAnalyzeCommand(CLI::App& app, AnalyzeArguments& args);
+std::optional<std::string> analyzeArgumentsProblem(const AnalyzeArguments& args);
+int analyzeCommand(DataSession& data, const AnalyzeArguments& args);
 
 // `export cards|results [--from …] [--to …] [--courses …] [--encoding …] [--out FILE]`: the
 // stored race cards or results as CSV (export_command.cpp).

@@ -157,6 +157,8 @@ int runCommand(const std::vector<std::string>& words, std::ostream& out, std::os
     cli::addVerifyCommand(app, verify);
     cli::ExportArguments exportArgs;
     cli::addExportCommand(app, exportArgs);
+    cli::AnalyzeArguments analyze;
+    cli::addAnalyzeCommand(app, analyze);
     auto* shell = app.add_subcommand("shell",
                                      "標準入力の一行ごとにコマンドを実行し、一行の JSON で答える "
                                      "(データベースは開いたまま)");
@@ -224,6 +226,7 @@ int runCommand(const std::vector<std::string>& words, std::ostream& out, std::os
     if (!problem && payback.command->parsed()) problem = cli::paybackArgumentsProblem(payback);
     if (!problem && verify.command->parsed()) problem = cli::verifyArgumentsProblem(verify);
     if (!problem && exportArgs.command->parsed()) problem = cli::exportArgumentsProblem(exportArgs);
+    if (!problem && analyze.command->parsed()) problem = cli::analyzeArgumentsProblem(analyze);
     if (!problem && (jockey->parsed() || trainer->parsed()))
         problem = cli::recordNumberProblem(personNumber);
     if (!problem && session && !dataOption.empty())
@@ -319,6 +322,8 @@ int runCommand(const std::vector<std::string>& words, std::ostream& out, std::os
             return cli::paybackCommand(data, payback);
         } else if (verify.command->parsed()) {
             return cli::verifyCommand(data, verify);
+        } else if (analyze.command->parsed()) {
+            return cli::analyzeCommand(data, analyze);
         } else if (exportArgs.command->parsed()) {
             return cli::exportCommand(data, exportArgs);
         } else if (shell->parsed()) {

@@ -50,7 +50,8 @@ class MainWindowTest : public QObject {
         auto* file = w.findChild<QMenu*>("fileMenu");
         QCOMPARE(captions(file),
                  (QStringList{"raceDayAction=出馬情報の照会", "jockeyInfoAction=騎手情報の照会",
-                              "trainerInfoAction=調教師情報の照会", "verifyAction=予想の検証", "-",
+                              "trainerInfoAction=調教師情報の照会", "verifyAction=予想の検証",
+                              "analysisAction=成績分析…", "-",
                               "=ＪＲＡデータの取り込み", "-", "backupAction=バックアップ…", "-",
                               "quitAction=終了"}));
         QCOMPARE(captions(w.findChild<QMenu*>("importMenu")),

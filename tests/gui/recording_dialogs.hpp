@@ -23,6 +23,11 @@ class RecordingDialogs : public zelvanor::gui::UserDialogs {
         fileDialogTitles << title;
         return files.isEmpty() ? QString() : files.takeFirst();
     }
+    QString saveFileName(QWidget*, const QString& title, const QString&,
+                         const QString&) override {
+        fileDialogTitles << title;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
     QString folderName(QWidget*, const QString& title, const QString&) override {
         fileDialogTitles << title;
         return folders.isEmpty() ? QString() : folders.takeFirst();

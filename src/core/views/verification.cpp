@@ -24,10 +24,10 @@ bool pays(std::string_view label, std::string_view result) {
     return !label.empty() && label != kNoTicket && label == result;
 }
 
-void add(VerificationTotals& totals, std::size_t persona, BetType bet, std::int64_t payout) {
+void add(RaceOutcome& outcome, std::size_t persona, BetType bet, std::int64_t payout) {
     const auto b = static_cast<std::size_t>(bet);
-    ++totals.hits[persona][b];
-    totals.returns[persona][b] += payout;
+    ++outcome.hits[persona][b];
+    outcome.returns[persona][b] += payout;
 }
 
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> values) {
@@ -50,6 +50,13 @@ VerifiedRace raceFrom(const RaceRow& row) {
     r.bracketPayout = row.results.payouts[4];
     r.quinellaPair = row.results.quinellaPair;
     r.quinellaPayout = row.results.payouts[5];
+    r.distance = numericValue(row.kyori);
+    r.youbi = row.youbi;
+    for (const std::string* code : {&row.jouken41, &row.jouken42, &row.jouken43, &row.jouken44}) {
+        if (numericValue(*code) == 0) continue;
+        r.raceClass = *code;
+        break;
+    }
     return r;
 }
 
@@ -94,9 +101,8 @@ bool raceSelected(const VerificationConditions& conditions, const VerifiedRace& 
     }
 }
 
-void verifyRace(const VerifiedRace& race, std::span<const VerifiedRunner> runners,
-                VerificationTotals& totals) {
-    ++totals.races;
+RaceOutcome judgeRace(const VerifiedRace& race, std::span<const VerifiedRunner> runners) {
+    RaceOutcome outcome;
     // Small fields judge the quinella tickets against the bracket quinella result.
     const bool quinellaSold = race.runnerCount > 8;
     const std::string_view quinellaPair = quinellaSold ? race.quinellaPair : race.bracketPair;
@@ -110,19 +116,32 @@ void verifyRace(const VerifiedRace& race, std::span<const VerifiedRunner> runner
         // A blank first place (no runner found) names no horse, even against a result of 0.
         const std::int64_t first = ranking.empty() ? 0 : ranking[0].horseNumber;
         if (first > 0) {
-            if (race.placed[0] == first) add(totals, p, BetType::Win, race.winPayout);
+            if (race.placed[0] == first) add(outcome, p, BetType::Win, race.winPayout);
             for (std::size_t i = 0; i < placesPaid; ++i) {
-                if (race.placed[i] == first) add(totals, p, BetType::Place, race.placePayouts[i]);
+                if (race.placed[i] == first) add(outcome, p, BetType::Place, race.placePayouts[i]);
             }
         }
         for (const std::string& label :
              ticketLabels(ranking, TicketGuard::Verification, TicketNumbers::Bracket)) {
             if (pays(label, race.bracketPair))
-                add(totals, p, BetType::BracketQuinella, race.bracketPayout);
+                add(outcome, p, BetType::BracketQuinella, race.bracketPayout);
         }
         for (const std::string& label :
              ticketLabels(ranking, TicketGuard::Verification, TicketNumbers::Horse)) {
-            if (pays(label, quinellaPair)) add(totals, p, BetType::Quinella, quinellaPayout);
+            if (pays(label, quinellaPair)) add(outcome, p, BetType::Quinella, quinellaPayout);
+        }
+    }
+    return outcome;
+}
+
+void verifyRace(const VerifiedRace& race, std::span<const VerifiedRunner> runners,
+                VerificationTotals& totals) {
+    ++totals.races;
+    const RaceOutcome outcome = judgeRace(race, runners);
+    for (std::size_t p = 0; p < kPersonaCount; ++p) {
+        for (std::size_t b = 0; b < kBetTypes; ++b) {
+            totals.hits[p][b] += outcome.hits[p][b];
+            totals.returns[p][b] += outcome.returns[p][b];
         }
     }
 }
@@ -154,9 +173,9 @@ Verification verificationOf(const VerificationTotals& totals, std::string_view u
     return v;
 }
 
-Verification runVerification(Database& tran, std::string_view userName,
-                             const VerificationConditions& conditions,
-                             const VerifyProgressFn& progress) {
+int walkCountedRaces(Database& tran, const std::function<bool(int course)>& courseWanted,
+                     const std::function<bool(const VerifiedRace&)>& selected,
+                     const CountedRaceFn& each, const VerifyProgressFn& progress) {
     // The schema is listed once; table names come in ascending order, which for meeting tables
     // is course code, then date.
     const std::vector<std::string> tables = tran.userTables();
@@ -166,29 +185,26 @@ Verification runVerification(Database& tran, std::string_view userName,
         if (!isRaceTableName(name)) continue;
         Meeting m = meetingOf(name);
         const int course = std::stoi(m.course);
-        if (course >= 1 && course <= kVerifyCourses &&
-            conditions.courses[static_cast<std::size_t>(course - 1)]) {
+        if (course >= 1 && course <= kVerifyCourses && courseWanted(course))
             meetings.push_back(std::move(m));
-        }
     }
 
-    VerificationTotals totals;
-    totals.meetings = static_cast<int>(meetings.size());
+    const int total = static_cast<int>(meetings.size());
     std::vector<CountedRace> counted;
     MeetingEntries entries;
     std::vector<VerifiedRunner> runners;
     RaceRow row;
     for (std::size_t m = 0; m < meetings.size(); ++m) {
-        if (progress) progress(static_cast<int>(m), totals.meetings);
+        if (progress) progress(static_cast<int>(m), total);
         const Meeting& meeting = meetings[m];
 
         counted.clear();
         // Most races of a narrow selection do not count: their entries are not read.
         RaceRows races(tran, meeting.raceTable,
-                       kRaceConditionsPart | kResultsPart | kEntriesOnDemandPart);
+                       kRaceDayPart | kRaceConditionsPart | kResultsPart | kEntriesOnDemandPart);
         while (races.next(row)) {
             VerifiedRace race = raceFrom(row);
-            if (!raceSelected(conditions, race) || race.bracketPayout <= 0) continue;
+            if (!selected(race) || race.bracketPayout <= 0) continue;
             counted.push_back({std::move(race), raceUmacodes(races)});
         }
         // The entries are read only for a meeting with a race that counts.
@@ -201,10 +217,24 @@ Verification runVerification(Database& tran, std::string_view userName,
         }
         for (const CountedRace& c : counted) {
             findRunners(c.umacodes, entries, runners);
-            verifyRace(c.race, runners, totals);
+            each(meeting, c.race, runners);
         }
     }
-    if (progress) progress(totals.meetings, totals.meetings);
+    if (progress) progress(total, total);
+    return total;
+}
+
+Verification runVerification(Database& tran, std::string_view userName,
+                             const VerificationConditions& conditions,
+                             const VerifyProgressFn& progress) {
+    VerificationTotals totals;
+    totals.meetings = walkCountedRaces(
+        tran, [&](int course) { return conditions.courses[static_cast<std::size_t>(course - 1)]; },
+        [&](const VerifiedRace& race) { return raceSelected(conditions, race); },
+        [&](const Meeting&, const VerifiedRace& race, std::span<const VerifiedRunner> runners) {
+            verifyRace(race, runners, totals);
+        },
+        progress);
     return verificationOf(totals, userName);
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/tables/racing.hpp"
 #include "core/views/meeting_entries.hpp"
+#include "core/views/meetings.hpp"
 #include "core/views/persona_ranking.hpp"
 
 namespace zelvanor {
@@ -43,6 +44,10 @@ inline constexpr std::array<std::string_view, 10> kRaceSelectionCaptions = {
 inline constexpr int kAllRacesSelection = 3;
 // The one condition that takes the ticked race numbers.
 inline constexpr int kRaceNumberSelection = 5;
+// The captions of the race-number boxes, races 1 to 12.
+inline constexpr std::array<std::string_view, kVerifyRaceNumbers> kRaceNumberCaptions = {
+    "　１R", "　２R", "　３R", "　４R", "　５R", "　６R",
+    "　７R", "　８R", "　９R", "１０R", "１１R", "１２R"};
 
 // The bet types, in the tables' column order.
 enum class BetType { Win = 0, Place = 1, BracketQuinella = 2, Quinella = 3 };
@@ -59,6 +64,7 @@ struct VerificationConditions {
                                                 true, true, true, true, true};
     int selection = kAllRacesSelection;  // 0 … 9, the index of kRaceSelectionCaptions
     std::array<bool, kVerifyRaceNumbers> raceNumbers{};  // races 1 … 12, for kRaceNumberSelection
+    bool operator==(const VerificationConditions&) const = default;
 };
 
 // The columns of a race row the run reads, numbers taken as numbers.
@@ -74,6 +80,10 @@ struct VerifiedRace {
     std::int64_t bracketPayout = 0;              // KekkaWakAm
     std::string quinellaPair;                    // KekkaUmaNo
     std::int64_t quinellaPayout = 0;             // KekkaUmaAm
+    // Not used by the run itself; the breakdowns of the analysis group by them.
+    std::int64_t distance = 0;  // kyori, metres
+    std::string youbi;          // the day's code, "1" Saturday … "8" Friday
+    std::string raceClass;      // the first of jouken41 … jouken44 that is not 0, as the card
 };
 
 // Whether the race passes the condition. Texts compare as stored: jouken41 and jouken42 against
@@ -91,9 +101,20 @@ struct VerificationTotals {
     std::array<std::array<std::int64_t, kBetTypes>, kPersonaCount> returns{};
 };
 
-// Adds one race with results to the totals: its found runners, in the order of their entries,
-// fill the race's tousuu places, at most 18 (places left over stay blank and never hit; runners
-// beyond the places are left out), each persona ranks its copy (rankField) and buys its picks.
+// What one race with results gives each persona on each bet: hits (two tickets of one bracket
+// both hit) and yen returned.
+struct RaceOutcome {
+    std::array<std::array<std::int64_t, kBetTypes>, kPersonaCount> hits{};
+    std::array<std::array<std::int64_t, kBetTypes>, kPersonaCount> returns{};
+};
+
+// Judges one race with results: its found runners, in the order of their entries, fill the
+// race's tousuu places, at most 18 (places left over stay blank and never hit; runners beyond the
+// places are left out), each persona ranks its copy (rankField) and buys its picks. The
+// verification and the analysis both judge races here, so their figures cannot part.
+RaceOutcome judgeRace(const VerifiedRace& race, std::span<const VerifiedRunner> runners);
+
+// Adds one race with results to the totals: one race more and what judgeRace gives.
 void verifyRace(const VerifiedRace& race, std::span<const VerifiedRunner> runners,
                 VerificationTotals& totals);
 
@@ -118,6 +139,20 @@ std::string rateText(double ratio);
 
 // Called before each meeting is read with the meetings done and the meetings in all.
 using VerifyProgressFn = std::function<void(int done, int total)>;
+
+// A race that counts, as the run judges it: the meeting, the race and its found runners.
+using CountedRaceFn = std::function<void(const Meeting& meeting, const VerifiedRace& race,
+                                         std::span<const VerifiedRunner> runners)>;
+
+// The walk of the run over tran.mdb, shared with the analysis: the stored meetings whose course
+// (1 … 10) `courseWanted` accepts, in the order of their race tables' names (course, then date),
+// races 1 to 12 of each, every race `selected` accepts whose KekkaWakAm is above 0, handed to
+// `each` with its runners. A meeting without an entries table finds no runner. Reads each
+// meeting's race rows in one query and its entries rows in another, and only when one of its
+// races counts. Returns the number of meetings walked.
+int walkCountedRaces(Database& tran, const std::function<bool(int course)>& courseWanted,
+                     const std::function<bool(const VerifiedRace&)>& selected,
+                     const CountedRaceFn& each, const VerifyProgressFn& progress = {});
 
 // The run over tran.mdb: the stored meetings of the ticked courses in the order of their race
 // tables' names (course, then date), races 1 to 12 of each, every selected race whose KekkaWakAm

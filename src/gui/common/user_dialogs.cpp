@@ -115,6 +115,11 @@ class QtDialogs final : public UserDialogs {
         return QFileDialog::getOpenFileName(parent, displayText(title), folder, filter);
     }
 
+    QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
+                         const QString& suggested) override {
+        return QFileDialog::getSaveFileName(parent, displayText(title), suggested, filter);
+    }
+
     QString folderName(QWidget* parent, const QString& title, const QString& folder) override {
         return QFileDialog::getExistingDirectory(parent, displayText(title), folder);
     }

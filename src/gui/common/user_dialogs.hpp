@@ -17,6 +17,10 @@ class UserDialogs {
     // Empty when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& title, const QString& filter,
                                  const QString& folder) = 0;
+    // A file to write, `suggested` proposed (a name, or a path); empty when the user cancels. The
+    // dialog asks before a file is replaced.
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                 const QString& suggested) = 0;
     // A folder, existing or made in the dialog; empty when the user cancels.
     virtual QString folderName(QWidget* parent, const QString& title, const QString& folder) = 0;
     // Yes and No; true for Yes.

@@ -29,6 +29,7 @@
 #include "gui/shell/logo_widget.hpp"
 #include "gui/trainer/trainer_window.hpp"
 #include "gui/verify/verification_window.hpp"
+#include "gui/analysis/analysis_window.hpp"
 
 namespace zelvanor::gui {
 
@@ -68,6 +69,7 @@ void MainWindow::buildMenus() {
     QAction* trainerInfo =
         addItem(fileMenu, "trainerInfoAction", QStringLiteral("調教師情報の照会"));
     QAction* verify = addItem(fileMenu, "verifyAction", QStringLiteral("予想の検証"));
+    QAction* analysis = addItem(fileMenu, "analysisAction", QStringLiteral("成績分析…"));
     fileMenu->addSeparator();
     QMenu* importMenu = fileMenu->addMenu(QStringLiteral("ＪＲＡデータの取り込み"));
     importMenu->setObjectName(QStringLiteral("importMenu"));
@@ -105,6 +107,7 @@ void MainWindow::buildMenus() {
     connect(raceDay, &QAction::triggered, this, &MainWindow::openRaceDaySelection);
     connect(options, &QAction::triggered, this, &MainWindow::openOptions);
     connect(verify, &QAction::triggered, this, &MainWindow::openVerification);
+    connect(analysis, &QAction::triggered, this, &MainWindow::openAnalysis);
     peopleActions_[0][0] = jockeyInfo;
     peopleActions_[0][1] = jockeyImport;
     peopleActions_[1][0] = trainerInfo;
@@ -464,6 +467,23 @@ void MainWindow::openVerification() {
         verify_->raise();
         verify_->activateWindow();
     });
+}
+
+void MainWindow::openAnalysis() {
+    if (analysis_) {
+        analysis_->show();
+        analysis_->raise();
+        analysis_->activateWindow();
+        return;
+    }
+    guarded([&] {
+        analysis_ = new AnalysisWindow(*this);
+        analysis_->setAttribute(Qt::WA_DeleteOnClose);
+        keepWindow(analysis_);
+        analysis_->show();
+    });
+    // Shown first, so the user sees the window while its races are read.
+    if (analysis_) analysis_->load();
 }
 
 void MainWindow::openPeopleWindow(PersonKind kind) {

@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace zelvanor::gui {
 
+class AnalysisWindow;
 class OptionsDialog;
 class VerificationWindow;
 
@@ -72,6 +73,9 @@ class MainWindow : public QMainWindow, public WindowServices {
     // 予想の検証 and the button 予想検証: the verification window, not modal; opened once and
     // brought to the front when it is open already.
     void openVerification();
+    // 成績分析…: the analysis window, not modal; opened once (reading the races under the
+    // progress bar) and brought to the front when it is open already.
+    void openAnalysis();
     // 騎手情報の照会 / 調教師情報の照会 and the buttons 騎手情報 / 厩舎情報: the list of the
     // record file, then the information window, or the message that there is no one to show.
     void openPeopleWindow(zelvanor::PersonKind kind);
@@ -119,6 +123,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     // One race-day selection at a time: two could delete each other's meetings.
     QPointer<QWidget> raceDaySelection_;
     QPointer<VerificationWindow> verify_;
+    QPointer<AnalysisWindow> analysis_;
     // The race-day selections and race cards opened from here: closing the main window ends the
     // program, so they close with it.
     std::vector<QPointer<QWidget>> openWindows_;

@@ -30,10 +30,6 @@ namespace zelvanor::gui {
 
 namespace {
 
-constexpr std::array<const char*, kVerifyRaceNumbers> kRaceCaptions = {
-    "　１R", "　２R", "　３R", "　４R", "　５R", "　６R",
-    "　７R", "　８R", "　９R", "１０R", "１１R", "１２R"};
-
 QString indexed(const char* name, int index) {
     return QString::fromLatin1(name) + QString::number(index);
 }
@@ -119,7 +115,7 @@ QWidget* VerificationWindow::buildCourses() {
 
 QWidget* VerificationWindow::buildRaceNumbers() {
     QStringList captions;
-    for (const char* caption : kRaceCaptions) captions << QString::fromUtf8(caption);
+    for (const std::string_view caption : kRaceNumberCaptions) captions << text(caption);
     QWidget* frame =
         checkFrame(this, "レース選択", "raceNumbersFrame", "raceCheck", captions, 6, raceChecks_);
     for (QCheckBox* check : raceChecks_) check->setEnabled(false);
