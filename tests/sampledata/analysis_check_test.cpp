@@ -14,6 +14,7 @@
 #include "core/views/analysis.hpp"
 #include "core/views/verification.hpp"
 #include "sampledata/generator.hpp"
+#include "own_connections.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -46,7 +47,7 @@ class AnalysisCheck : public ::testing::Test {
         };
         for (const auto& [kind, archive] : order) {
             ASSERT_TRUE(
-                archiveImport(kind, files_->path() / std::string(archive), paths, notifier, {}))
+                archiveImport(kind, files_->path() / std::string(archive), zelvanor::OwnConnections(paths), notifier, {}))
                 << notifier.problems;
         }
         Database tran(paths.tranPath());
