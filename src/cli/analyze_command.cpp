@@ -14,7 +14,7 @@
 #include "core/shell/data_session.hpp"
 #include "core/store/store.hpp"
 #include "core/views/analysis.hpp"
-#include "core/views/analysis_csv.hpp"
+#include "core/export/analysis_csv.hpp"
 #include "terminal.hpp"
 #include "text_columns.hpp"
 

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/export/analysis_csv.hpp"
+#include "core/export/csv_writer.hpp"
 #include "core/store/store.hpp"
 #include "core/views/analysis.hpp"
-#include "core/views/analysis_csv.hpp"
 #include "race_card_fixture.hpp"
 #include "temp_folder.hpp"
 
@@ -143,7 +145,12 @@ TEST(Breakdown, ReturnRateTextRoundsAsTheVerification) {
 }
 
 TEST(AnalysisCsv, QuotesWhatNeedsItAndStartsWithTheByteOrderMark) {
-    EXPECT_EQ(csvRecord({"a", "b,c", "say \"hi\"", "two\nlines", ""}),
+    std::ostringstream record;
+    CsvWriter writer(record, CsvEncoding::Utf8);
+    for (const char* field : {"a", "b,c", "say \"hi\"", "two\nlines", ""}) writer.field(field);
+    writer.endRow();
+    EXPECT_EQ(record.str(),
+              "\xEF\xBB\xBF"
               "a,\"b,c\",\"say \"\"hi\"\"\",\"two\nlines\",\r\n");
     EXPECT_EQ(csvNumber(0.8125), "0.8125");
     EXPECT_EQ(csvNumber(2), "2");

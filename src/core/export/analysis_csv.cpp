@@ -1,12 +1,13 @@
-#include "core/views/analysis_csv.hpp"
+#include "core/export/analysis_csv.hpp"
 
 #include <charconv>
+#include <sstream>
+
+#include "core/export/csv_writer.hpp"
 
 namespace zelvanor {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The bet names of the headings, without the grids' leading blank.
 constexpr std::array<std::string_view, kBetTypes> kBetNames = {"単勝", "複勝", "枠連", "馬連"};
@@ -29,25 +30,6 @@ std::vector<std::string> groupFields(const AnalysisGroup& g) {
 
 }  // namespace
 
-std::string csvRecord(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) line += ',';
-        const std::string& f = fields[i];
-        if (f.find_first_of(",\"\r\n") == std::string::npos) {
-            line += f;
-            continue;
-        }
-        line += '"';
-        for (const char c : f) {
-            if (c == '"') line += '"';
-            line += c;
-        }
-        line += '"';
-    }
-    return line + "\r\n";
-}
-
 std::string csvNumber(double value) {
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -65,11 +47,16 @@ std::string breakdownCsv(const Breakdown& breakdown,
                 header.push_back(prefix + what);
         }
     }
-    std::string csv(kByteOrderMark);
-    csv += csvRecord(header);
-    for (const AnalysisGroup& g : breakdown.groups) csv += csvRecord(groupFields(g));
-    csv += csvRecord(groupFields(breakdown.total));
-    return csv;
+    std::ostringstream out;
+    CsvWriter csv(out, CsvEncoding::Utf8);
+    const auto record = [&](const std::vector<std::string>& fields) {
+        for (const std::string& field : fields) csv.field(field);
+        csv.endRow();
+    };
+    record(header);
+    for (const AnalysisGroup& g : breakdown.groups) record(groupFields(g));
+    record(groupFields(breakdown.total));
+    return out.str();
 }
 
 }  // namespace zelvanor

@@ -1,9 +1,8 @@
 #pragma once
 
-// A breakdown of the analysis as CSV for spreadsheets: RFC 4180 (fields with a comma, a quote or
-// a line break quoted, quotes doubled, lines ending in CR LF), UTF-8 with a byte order mark so
-// that spreadsheet programs read the Japanese headings right. The command line's --csv and the
-// window's 保存… both write this.
+// A breakdown of the analysis as CSV for spreadsheets, written by the export's CsvWriter (RFC 4180,
+// UTF-8 with a byte order mark so that spreadsheet programs read the Japanese headings right).
+// The command line's --csv and the window's 保存… both write this.
 
 #include <array>
 #include <string>
@@ -13,9 +12,6 @@
 #include "core/views/analysis.hpp"
 
 namespace zelvanor {
-
-// One record: the fields joined by commas, quoted where they need it, and CR LF.
-std::string csvRecord(const std::vector<std::string>& fields);
 
 // A number as CSV and JSON write it: shortest text that reads back the same double.
 std::string csvNumber(double value);

@@ -24,7 +24,7 @@
 #include "core/shell/constants.hpp"
 #include "core/shell/data_session.hpp"
 #include "core/store/store.hpp"
-#include "core/views/analysis_csv.hpp"
+#include "core/export/analysis_csv.hpp"
 #include "gui/analysis/analysis_charts.hpp"
 #include "gui/analysis/analysis_model.hpp"
 #include "gui/common/background_run.hpp"
