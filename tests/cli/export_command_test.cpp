@@ -12,45 +12,16 @@
 
 #include "core/records/cp932.hpp"
 #include "core/store/store.hpp"
+#include "csv_reader.hpp"
 #include "shell_run.hpp"
 #include "temp_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using csv_reading::parseCsv;
+using csv_reading::Rows;
 using nlohmann::json;
-using Rows = std::vector<std::vector<std::string>>;
-
-// RFC 4180 as a spreadsheet reads it.
-Rows parseCsv(std::string_view text) {
-    Rows rows(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        std::string& cell = rows.back().back();
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                cell += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().emplace_back();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            rows.emplace_back(1);
-            ++i;
-        } else {
-            cell += c;
-        }
-    }
-    rows.pop_back();
-    return rows;
-}
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

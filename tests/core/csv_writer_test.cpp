@@ -9,42 +9,13 @@
 #include <vector>
 
 #include "core/records/cp932.hpp"
+#include "csv_reader.hpp"
 
 namespace {
 
 using namespace zelvanor;
-using Rows = std::vector<std::vector<std::string>>;
-
-// An RFC 4180 reader, as a spreadsheet reads the file: rows end with CR LF outside quotes.
-Rows parseCsv(std::string_view text) {
-    Rows rows(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        std::string& cell = rows.back().back();
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                cell += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().emplace_back();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            rows.emplace_back(1);
-            ++i;
-        } else {
-            cell += c;
-        }
-    }
-    rows.pop_back();  // after the last row's line end
-    return rows;
-}
+using csv_reading::parseCsv;
+using csv_reading::Rows;
 
 std::string written(const Rows& rows, CsvEncoding encoding) {
     std::ostringstream out;
