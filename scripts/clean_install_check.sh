@@ -35,6 +35,8 @@ chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
     zelvanor-cli import /tmp/sample/*.lzh | tail -3
     zelvanor-cli meetings
     zelvanor-cli card D05981003 11 | head -12
+    zelvanor-cli analyze --by course
+    zelvanor-cli export results --encoding cp932 --out ~/results.csv
     ls -la ~/.local/share/zelvanor
     # 124: still running when the timeout ended it, so it started and kept running.
     QT_QPA_PLATFORM=offscreen timeout 5 zelvanor && rc=0 || rc=\$?
