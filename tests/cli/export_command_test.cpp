@@ -53,14 +53,8 @@ class ExportCommand : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder = new TempFolder;
-        const fs::path archives = folder->path() / "archives";
-        const std::string gen = std::string(ZELVANOR_SAMPLE) + " --size meeting --seed 11 --out " +
-                                archives.string() + " > /dev/null";
-        ASSERT_EQ(std::system(gen.c_str()), 0);
-        std::string import = " import";
-        for (const char* a : {"kisi.lzh", "chok.lzh", "umaj.lzh", "sei1.lzh"})
-            import += " " + (archives / a).string();
-        const Outcome imported = runCli(dataOf(folder->path() / "data") + import);
+        const Outcome imported =
+            importGeneratedSample((folder->path() / "data").string(), "meeting");
         ASSERT_EQ(imported.status, 0) << imported.out;
         meeting = json::parse(runCli(dataOf(folder->path() / "data") + " meetings --json").out)
                       .at(0)

@@ -15,13 +15,7 @@ class HorseCommandTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder = new TempFolder;
-        TempFolder archives;
-        const std::string gen = std::string(ZELVANOR_SAMPLE) + " --size meeting --seed 11 --out " +
-                                archives.path().string() + " > /dev/null";
-        ASSERT_EQ(std::system(gen.c_str()), 0);
-        const auto a = [&](const char* name) { return " " + (archives / name).string(); };
-        const Outcome imported = runCli(data() + " import" + a("kisi.lzh") + a("chok.lzh") +
-                                        a("umaj.lzh") + a("sei1.lzh"));
+        const Outcome imported = importGeneratedSample(folder->path().string(), "meeting");
         ASSERT_EQ(imported.status, 0) << imported.out;
         meeting = nlohmann::json::parse(runCli(data() + " meetings --json").out)[0]["meeting"];
     }

@@ -17,14 +17,9 @@ class MeetingName : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder = new TempFolder;
-        const std::string arc = (folder->path() / "arc").string();
-        ASSERT_EQ(std::system((std::string(ZELVANOR_SAMPLE) + " --size meeting --seed 11 --out " +
-                               arc + " > /dev/null")
-                                  .c_str()),
-                  0);
-        const Outcome imported = cli("import " + arc + "/kisi.lzh " + arc + "/chok.lzh " + arc +
-                                     "/umaj.lzh " + arc + "/sei1.lzh");
-        ASSERT_EQ(imported.status, 0) << imported.err;
+        const Outcome imported =
+            importGeneratedSample((folder->path() / "data").string(), "meeting");
+        ASSERT_EQ(imported.status, 0) << imported.out;
     }
     static void TearDownTestSuite() { delete folder; }
     static Outcome cli(const std::string& args) {

@@ -22,14 +22,8 @@ using nlohmann::json;
 class ShellCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::string arc = (folder / "arc").string();
-        ASSERT_EQ(std::system((std::string(ZELVANOR_SAMPLE) + " --size meeting --seed 11 --out " +
-                               arc + " > /dev/null")
-                                  .c_str()),
-                  0);
-        const Outcome imported = cli("import " + arc + "/kisi.lzh " + arc + "/chok.lzh " + arc +
-                                     "/umaj.lzh " + arc + "/sei1.lzh");
-        ASSERT_EQ(imported.status, 0) << imported.err;
+        const Outcome imported = importGeneratedSample((folder / "data").string(), "meeting");
+        ASSERT_EQ(imported.status, 0) << imported.out;
     }
     std::string data() const { return "--data " + (folder / "data").string(); }
     Outcome cli(const std::string& args) const { return runCli(data() + " " + args, true); }

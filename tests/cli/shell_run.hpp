@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,4 +40,19 @@ inline Outcome runShell(const std::string& command, bool keepStderrApart = false
 // zelvanor-cli with the given arguments.
 inline Outcome runCli(const std::string& args, bool keepStderrApart = false) {
     return runShell(std::string(ZELVANOR_CLI) + " " + args, keepStderrApart);
+}
+
+// A generated sample ("meeting" or "weekend", seed 11) imported, all four archives at once, into
+// the data folder `dataFolder` through zelvanor-cli; the archives are made in a folder of their
+// own and removed. What the import printed, for a failed one.
+inline Outcome importGeneratedSample(const std::string& dataFolder, const char* size) {
+    TempFolder archives;
+    const std::string gen = std::string(ZELVANOR_SAMPLE) + " --size " + size + " --seed 11 --out " +
+                            archives.path().string() + " > /dev/null";
+    if (std::system(gen.c_str()) != 0) return {-1, "zelvanor-sample failed: " + gen, {}};
+    std::string import = "--data " + dataFolder + " import";
+    for (const char* a : {"kisi.lzh", "chok.lzh", "umaj.lzh", "sei1.lzh"}) {
+        import += " " + (archives / a).string();
+    }
+    return runCli(import);
 }

@@ -25,6 +25,7 @@
 #include "gui/shell/main_window.hpp"
 #include "recording_dialogs.hpp"
 #include "sample_weekend.hpp"
+#include "widget_testing.hpp"
 
 using namespace zelvanor;
 using namespace zelvanor::gui;
@@ -32,19 +33,10 @@ using namespace zelvanor::gui;
 namespace {
 
 std::vector<QWidget*> openAnalysisWindows() {
-    std::vector<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("AnalysisWindow") && w->isVisible()) out.push_back(w);
-    }
-    return out;
+    return zelvanor::testing::openWindows("AnalysisWindow");
 }
 
-template <typename T>
-T* child(QWidget& w, const QString& name) {
-    T* found = w.findChild<T*>(name);
-    if (!found) qFatal("no %s", qPrintable(name));
-    return found;
-}
+using zelvanor::testing::child;
 
 QAbstractItemModel* model(QWidget& w) {
     return child<QTableView>(w, QStringLiteral("groupTable"))->model();

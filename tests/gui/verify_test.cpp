@@ -15,6 +15,7 @@
 #include "gui/verify/verification_window.hpp"
 #include "recording_dialogs.hpp"
 #include "sample_weekend.hpp"
+#include "widget_testing.hpp"
 
 using namespace zelvanor;
 using namespace zelvanor::gui;
@@ -22,19 +23,10 @@ using namespace zelvanor::gui;
 namespace {
 
 std::vector<QWidget*> openVerifyWindows() {
-    std::vector<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("VerificationWindow") && w->isVisible()) out.push_back(w);
-    }
-    return out;
+    return zelvanor::testing::openWindows("VerificationWindow");
 }
 
-template <typename T>
-T* child(QWidget& w, const QString& name) {
-    T* found = w.findChild<T*>(name);
-    if (!found) qFatal("no %s", qPrintable(name));
-    return found;
-}
+using zelvanor::testing::child;
 
 QString indexed(const char* name, int index) {
     return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(index);

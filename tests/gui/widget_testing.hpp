@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace zelvanor::testing {
 
 // The visible top-level window of that object name, or nullptr.
@@ -19,6 +21,24 @@ inline QWidget* openWindow(const char* name) {
         if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
     }
     return nullptr;
+}
+
+// Every visible top-level window of that object name: a window that should be there once.
+inline std::vector<QWidget*> openWindows(const char* name) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) out.push_back(w);
+    }
+    return out;
+}
+
+// The child of that type and object name; ends the test run when there is none, as nothing after
+// it could be checked.
+template <typename T>
+T* child(QWidget& w, const QString& name) {
+    T* found = w.findChild<T*>(name);
+    if (!found) qFatal("no %s", qPrintable(name));
+    return found;
 }
 
 // Presses the enabled button of that object name; fails the test when there is none.

@@ -69,7 +69,8 @@ class DataSession {
 // record file is checked. Borrowed from a session, they are the session's own, whose schemas are
 // read already (with many seasons stored reading them again costs the work, and then the next
 // window, a second or more); they go back to it, with the work's changes, when the work ends.
-// Made and ended on the session's thread; used meanwhile by one thread at a time.
+// Made and ended on the session's thread; meanwhile each connection is used by one thread at a
+// time (the combined import stores horses through mast while it makes tables through tran).
 class WorkConnections {
   public:
     // Connections of their own, for work without a session (tests, tools).
