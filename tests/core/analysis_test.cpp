@@ -45,7 +45,7 @@ TEST(ReturnInterval, EveryRaceAHitAndNone) {
     // 40 races, each paying 150 or 250 on a 100-yen stake: mean 200, sample sd √(40/39 × 2500).
     AnalysisTable hits;
     for (int i = 0; i < 40; ++i) hits.races.push_back(race(5, 19981003, i % 2 ? 250 : 150));
-    const BetFigures& all = breakDown(hits, AnalysisDimension::Course, {}).total.figures[0][kWin];
+    const BetFigures all = breakDown(hits, AnalysisDimension::Course, {}).total.figures[0][kWin];
     EXPECT_EQ(all.hits, 40);
     EXPECT_DOUBLE_EQ(all.hitRate, 1.0);
     EXPECT_DOUBLE_EQ(all.returnRate, 2.0);
@@ -56,14 +56,14 @@ TEST(ReturnInterval, EveryRaceAHitAndNone) {
     // Every race paying the same: no spread, the interval is the rate.
     AnalysisTable same;
     for (int i = 0; i < 40; ++i) same.races.push_back(race(5, 19981003, 180));
-    const BetFigures& flat = breakDown(same, AnalysisDimension::Course, {}).total.figures[1][kWin];
+    const BetFigures flat = breakDown(same, AnalysisDimension::Course, {}).total.figures[1][kWin];
     EXPECT_DOUBLE_EQ(flat.returnLow, 1.8);
     EXPECT_DOUBLE_EQ(flat.returnHigh, 1.8);
 
     // No hit at all: nothing back, and the interval is 0 at both ends.
     AnalysisTable none;
     for (int i = 0; i < 40; ++i) none.races.push_back(race(5, 19981003, 0));
-    const BetFigures& lost = breakDown(none, AnalysisDimension::Course, {}).total.figures[2][kWin];
+    const BetFigures lost = breakDown(none, AnalysisDimension::Course, {}).total.figures[2][kWin];
     EXPECT_EQ(lost.hits, 0);
     EXPECT_EQ(lost.stake, 4000);
     EXPECT_DOUBLE_EQ(lost.returnRate, 0.0);

@@ -14,6 +14,7 @@
 #include "core/import/archive_import.hpp"
 #include "core/import/horse_import.hpp"
 #include "core/records/layouts.hpp"
+#include "core/tables/race_summary_table.hpp"
 #include "core/tables/race_tables.hpp"
 #include "den1_fixture.hpp"
 #include "horse_fixture.hpp"
@@ -107,8 +108,11 @@ TEST_F(RaceCardImportTest, TwoCoursesOnOneDayGiveTwoTablePairsWithOneRowPerRace)
     EXPECT_EQ(result.currentRaceTable, "D08981003");
     EXPECT_EQ(result.currentEntryTable, "U08981003");
     Database tran(paths.tranPath());
+    // Beside the meetings' tables, the analysis's summary of them.
     EXPECT_EQ(tran.userTables(),
-              (std::vector<std::string>{"D05981003", "D08981003", "U05981003", "U08981003"}));
+              (std::vector<std::string>{"D05981003", "D08981003", "U05981003", "U08981003",
+                                        std::string(kRaceSummaryTable),
+                                        std::string(kSummarisedMeetingsTable)}));
     EXPECT_EQ(rowCount(tran, "D05981003"), 2);
     EXPECT_EQ(rowCount(tran, "D08981003"), 1);
     EXPECT_EQ(std::get<std::int64_t>(cell(tran, "D08981003", "bango", 11)), 11);
@@ -273,7 +277,9 @@ class RaceCardRefusalTest : public RaceCardImportTest {
     }
     void expectUnchanged() {
         Database tran(paths.tranPath());
-        EXPECT_EQ(tran.userTables(), (std::vector<std::string>{"D05981003", "U05981003"}));
+        EXPECT_EQ(tran.userTables(), (std::vector<std::string>{
+                                         "D05981003", "U05981003", std::string(kRaceSummaryTable),
+                                         std::string(kSummarisedMeetingsTable)}));
         EXPECT_EQ(rowCount(tran, "D05981003"), 1);
         EXPECT_EQ(std::get<std::string>(cell(tran, "D05981003", "hondai", 1)).substr(0, 6), "前回");
     }

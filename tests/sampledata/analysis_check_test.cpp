@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/import/archive_import.hpp"
-#include "core/shell/constants.hpp"
 #include "core/store/store.hpp"
 #include "core/views/analysis.hpp"
 #include "core/views/verification.hpp"
-#include "sampledata/generator.hpp"
-#include "own_connections.hpp"
+#include "imported_weekend.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -26,30 +23,9 @@ class AnalysisCheck : public ::testing::Test {
     static void SetUpTestSuite() {
         files_ = new TempFolder;
         data_ = new TempFolder;
-        const auto sample = sample::generateSample(sample::SampleSize::Weekend, 1998);
-        sample::writeSample(sample, files_->path(), true);
         const AppPaths paths(data_->path());
-        {
-            Database mast(paths.mastPath());
-            ensureConstantsTable(mast);
-        }
-        struct Quiet final : Notifier {
-            void notify(const std::string& text, const std::string&, Icon icon) override {
-                if (icon == Icon::Critical || icon == Icon::Exclamation) problems += text;
-            }
-            std::string problems;
-        } notifier;
-        const std::pair<ArchiveKind, std::string_view> order[] = {
-            {ArchiveKind::Jockeys, sample::kJockeysArchive},
-            {ArchiveKind::Trainers, sample::kTrainersArchive},
-            {ArchiveKind::Horses, sample::kHorsesAndCardsArchive},
-            {ArchiveKind::Results, sample::kResultsArchive},
-        };
-        for (const auto& [kind, archive] : order) {
-            ASSERT_TRUE(
-                archiveImport(kind, files_->path() / std::string(archive), zelvanor::OwnConnections(paths), notifier, {}))
-                << notifier.problems;
-        }
+        const std::string problems = sample::importWeekend(files_->path(), paths);
+        ASSERT_EQ(problems, "");
         Database tran(paths.tranPath());
         table_ = new AnalysisTable(readAnalysisTable(tran));
     }

@@ -24,6 +24,7 @@
 #include "core/records/cp932.hpp"
 #include "core/shell/constants.hpp"
 #include "core/store/store.hpp"
+#include "core/tables/race_summary_table.hpp"
 #include "own_connections.hpp"
 #include "sampledata/generator.hpp"
 #include "temp_folder.hpp"
@@ -1178,6 +1179,8 @@ CheckResult importAndCheck(std::uint32_t seed, const std::optional<std::array<in
         wantTables.push_back(table);
         wantTables.push_back("U" + table.substr(1));
     }
+    wantTables.emplace_back(zelvanor::kRaceSummaryTable);
+    wantTables.emplace_back(zelvanor::kSummarisedMeetingsTable);
     std::sort(wantTables.begin(), wantTables.end());
     auto gotTables = tran.userTables();
     std::sort(gotTables.begin(), gotTables.end());

@@ -12,12 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/import/archive_import.hpp"
-#include "core/shell/constants.hpp"
 #include "core/store/store.hpp"
 #include "core/views/verification.hpp"
-#include "own_connections.hpp"
-#include "sampledata/generator.hpp"
+#include "imported_weekend.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -223,32 +220,8 @@ class VerifyCheck : public ::testing::Test {
     static void SetUpTestSuite() {
         files_ = new TempFolder;
         data_ = new TempFolder;
-        const auto sample =
-            zelvanor::sample::generateSample(zelvanor::sample::SampleSize::Weekend, 1998);
-        zelvanor::sample::writeSample(sample, files_->path(), true);
-        const zelvanor::AppPaths paths(data_->path());
-        {
-            zelvanor::Database mast(paths.mastPath());
-            zelvanor::ensureConstantsTable(mast);
-        }
-        struct Quiet final : zelvanor::Notifier {
-            void notify(const std::string& text, const std::string&, Icon icon) override {
-                if (icon == Icon::Critical || icon == Icon::Exclamation) problems += text;
-            }
-            std::string problems;
-        } notifier;
-        using zelvanor::ArchiveKind;
-        const std::pair<ArchiveKind, std::string_view> order[] = {
-            {ArchiveKind::Jockeys, zelvanor::sample::kJockeysArchive},
-            {ArchiveKind::Trainers, zelvanor::sample::kTrainersArchive},
-            {ArchiveKind::Horses, zelvanor::sample::kHorsesAndCardsArchive},
-            {ArchiveKind::Results, zelvanor::sample::kResultsArchive},
-        };
-        for (const auto& [kind, archive] : order) {
-            ASSERT_TRUE(zelvanor::archiveImport(kind, files_->path() / std::string(archive),
-                                                zelvanor::OwnConnections(paths), notifier, {}))
-                << notifier.problems;
-        }
+        ASSERT_EQ(
+            zelvanor::sample::importWeekend(files_->path(), zelvanor::AppPaths(data_->path())), "");
     }
     static void TearDownTestSuite() {
         delete files_;

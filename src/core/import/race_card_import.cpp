@@ -30,6 +30,7 @@
 #include "core/records/runner_entry.hpp"
 #include "core/tables/entry_row.hpp"
 #include "core/tables/race_tables.hpp"
+#include "core/views/analysis.hpp"
 
 namespace zelvanor {
 
@@ -775,6 +776,12 @@ RaceCardImportResult runImport(WorkConnections& work, const ProgressFn& progress
         }
         if (engine) engine->finish();
     }
+    // The analysis's summary of every meeting written, in the same transaction.
+    std::vector<std::string> written;
+    for (const MeetingTables& meeting : meetings) written.push_back(meeting.race);
+    std::sort(written.begin(), written.end());
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    keepRaceSummaries(tran, written);
     tx->commit();
     readMast.commit();
     // Every race is written: a race given twice replaces its earlier row.

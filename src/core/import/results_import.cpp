@@ -21,6 +21,7 @@
 #include "core/shell/codes.hpp"
 #include "core/store/store.hpp"
 #include "core/tables/race_tables.hpp"
+#include "core/views/analysis.hpp"
 
 namespace zelvanor {
 
@@ -315,6 +316,10 @@ ResultsImportResult importResults(WorkConnections& work, const ProgressFn& progr
                     break;
             }
         }
+        // The analysis's summary of every meeting written, in the same transaction.
+        std::vector<std::string> written;
+        for (const auto& [table, writer] : writers) written.push_back(table);
+        keepRaceSummaries(tran, written);
     }
     tx.commit();
 

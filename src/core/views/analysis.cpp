@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "core/records/numeric.hpp"
 #include "core/shell/codes.hpp"
+#include "core/store/store.hpp"
+#include "core/tables/race_summary_table.hpp"
+#include "core/tables/race_tables.hpp"
 
 namespace zelvanor {
 
@@ -186,6 +190,69 @@ AnalysisGroup groupFrom(const GroupSums& sums, KeyAndLabel names) {
     return g;
 }
 
+bool everyRace(const VerifiedRace&) {
+    return true;
+}
+
+AnalysedRace analysedRace(const Meeting& meeting, const VerifiedRace& race,
+                          std::span<const VerifiedRunner> runners) {
+    AnalysedRace a;
+    a.date = meetingDateOrder(meeting.date);
+    a.course = static_cast<std::int16_t>(std::stoi(meeting.course));
+    a.raceNumber = static_cast<std::int16_t>(race.raceNumber);
+    a.surface = surfaceOf(race.track);
+    a.weekday = weekdayOf(race.youbi);
+    a.field = static_cast<std::int16_t>(std::clamp<std::int64_t>(race.runnerCount, 0, 99));
+    a.goodGoing = race.goodGoing;
+    a.distance = static_cast<std::int32_t>(std::clamp<std::int64_t>(race.distance, 0, 99999));
+    a.raceClass = static_cast<std::int32_t>(numericValue(race.raceClass) % 1000);
+    VerificationConditions c;
+    for (int s = 0; s < static_cast<int>(kRaceSelectionCaptions.size()); ++s) {
+        if (s == kRaceNumberSelection) continue;
+        c.selection = s;
+        if (raceSelected(c, race)) a.selections |= static_cast<std::uint16_t>(1u << s);
+    }
+    a.outcome = judgeRace(race, runners);
+    return a;
+}
+
+static_assert(kSummaryPersonas == kPersonaCount && kSummaryBets == kBetTypes);
+
+// The summary's row of a race, its race table left to the caller.
+RaceSummaryRow summaryRow(const AnalysedRace& a) {
+    RaceSummaryRow r;
+    r.bango = a.raceNumber;
+    r.date = a.date;
+    r.course = a.course;
+    r.surface = a.surface;
+    r.weekday = a.weekday;
+    r.tousuu = a.field;
+    r.good = a.goodGoing;
+    r.kyori = a.distance;
+    r.raceClass = a.raceClass;
+    r.selections = a.selections;
+    r.hits = a.outcome.hits;
+    r.returns = a.outcome.returns;
+    return r;
+}
+
+AnalysedRace fromSummary(const RaceSummaryRow& r) {
+    AnalysedRace a;
+    a.date = r.date;
+    a.course = static_cast<std::int16_t>(r.course);
+    a.raceNumber = static_cast<std::int16_t>(r.bango);
+    a.surface = static_cast<std::int16_t>(r.surface);
+    a.weekday = static_cast<std::int16_t>(r.weekday);
+    a.field = static_cast<std::int16_t>(r.tousuu);
+    a.goodGoing = r.good;
+    a.distance = r.kyori;
+    a.raceClass = r.raceClass;
+    a.selections = static_cast<std::uint16_t>(r.selections);
+    a.outcome.hits = r.hits;
+    a.outcome.returns = r.returns;
+    return a;
+}
+
 }  // namespace
 
 std::optional<AnalysisDimension> analysisDimensionNamed(std::string_view name) {
@@ -195,34 +262,76 @@ std::optional<AnalysisDimension> analysisDimensionNamed(std::string_view name) {
     return std::nullopt;
 }
 
-AnalysisTable readAnalysisTable(Database& tran, const VerifyProgressFn& progress) {
+AnalysisTable readAnalysisTableFromMeetings(Database& tran, const VerifyProgressFn& progress) {
     AnalysisTable table;
     walkCountedRaces(
-        tran, [](int) { return true; }, [](const VerifiedRace&) { return true; },
+        tran, [](const Meeting&) { return true; }, everyRace,
         [&](const Meeting& meeting, const VerifiedRace& race,
             std::span<const VerifiedRunner> runners) {
-            AnalysedRace a;
-            a.date = meetingDateOrder(meeting.date);
-            a.course = static_cast<std::int16_t>(std::stoi(meeting.course));
-            a.raceNumber = static_cast<std::int16_t>(race.raceNumber);
-            a.surface = surfaceOf(race.track);
-            a.weekday = weekdayOf(race.youbi);
-            a.field = static_cast<std::int16_t>(std::clamp<std::int64_t>(race.runnerCount, 0, 99));
-            a.goodGoing = race.goodGoing;
-            a.distance =
-                static_cast<std::int32_t>(std::clamp<std::int64_t>(race.distance, 0, 99999));
-            a.raceClass = static_cast<std::int32_t>(numericValue(race.raceClass) % 1000);
-            VerificationConditions c;
-            for (int s = 0; s < static_cast<int>(kRaceSelectionCaptions.size()); ++s) {
-                if (s == kRaceNumberSelection) continue;
-                c.selection = s;
-                if (raceSelected(c, race)) a.selections |= static_cast<std::uint16_t>(1u << s);
-            }
-            a.outcome = judgeRace(race, runners);
-            table.races.push_back(a);
+            table.races.push_back(analysedRace(meeting, race, runners));
         },
         progress);
     return table;
+}
+
+AnalysisTable readAnalysisTable(Database& tran, const VerifyProgressFn& progress) {
+    const StoredRaceSummaries stored = readRaceSummaries(tran);
+    // The walk is offered every meeting in order, which gives the order to merge in; it reads
+    // only those the summary does not hold.
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::vector<AnalysedRace>> read;
+    std::size_t readRaces = 0;
+    walkCountedRaces(
+        tran,
+        [&](const Meeting& meeting) {
+            order.push_back(meeting.raceTable);
+            return !stored.meetings.contains(meeting.raceTable);
+        },
+        everyRace,
+        [&](const Meeting& meeting, const VerifiedRace& race,
+            std::span<const VerifiedRunner> runners) {
+            read[meeting.raceTable].push_back(analysedRace(meeting, race, runners));
+            ++readRaces;
+        },
+        progress);
+
+    AnalysisTable table;
+    table.races.reserve(stored.rows.size() + readRaces);
+    const std::vector<RaceSummaryRow>& rows = stored.rows;
+    std::size_t next = 0;  // rows and order are both in the order of the race tables' names
+    for (const std::string& name : order) {
+        if (const auto found = read.find(name); found != read.end()) {
+            table.races.insert(table.races.end(), found->second.begin(), found->second.end());
+            continue;
+        }
+        if (!stored.meetings.contains(name)) continue;  // read, and no race counted
+        while (next < rows.size() && rows[next].raceTable < name) ++next;
+        for (; next < rows.size() && rows[next].raceTable == name; ++next)
+            table.races.push_back(fromSummary(rows[next]));
+    }
+    return table;
+}
+
+void keepRaceSummaries(Database& tran, std::span<const std::string> raceTables) {
+    Transaction tx(tran);
+    RaceSummaryWriter writer(tran);
+    std::vector<RaceSummaryRow> rows;
+    for (const std::string& name : raceTables) {
+        if (!isRaceTableName(name)) continue;
+        if (!tran.hasTable(name)) {
+            writer.forget(name);
+            continue;
+        }
+        rows.clear();
+        walkMeetingRaces(tran, meetingOf(name), everyRace,
+                         [&](const Meeting& meeting, const VerifiedRace& race,
+                             std::span<const VerifiedRunner> runners) {
+                             rows.push_back(summaryRow(analysedRace(meeting, race, runners)));
+                             rows.back().raceTable = name;
+                         });
+        writer.replace(name, rows);
+    }
+    tx.commit();
 }
 
 bool analysisIncludes(const AnalysisFilter& filter, const AnalysedRace& race) {

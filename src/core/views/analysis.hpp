@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,7 @@ struct AnalysedRace {
     // race number is judged from raceNumber instead.
     std::uint16_t selections = 0;
     RaceOutcome outcome;
+    bool operator==(const AnalysedRace&) const = default;
 };
 
 // Every race with results of every stored meeting, in the verification's order (course, then
@@ -74,9 +76,21 @@ struct AnalysisTable {
     std::vector<AnalysedRace> races;
 };
 
-// Reads the table over tran.mdb: the verification's walk over every course and every race with
-// results (walkCountedRaces), each race judged by judgeRace. `progress` as the verification's.
+// Reads the table over tran.mdb: every race with results of every stored meeting of courses 1 …
+// 10, in the verification's order. A meeting the race summary holds (core/tables/
+// race_summary_table.hpp) is taken from there; any other is read as the verification reads it
+// (walkCountedRaces), each race judged by judgeRace. `progress` as the verification's, over the
+// meetings read from their own tables.
 AnalysisTable readAnalysisTable(Database& tran, const VerifyProgressFn& progress = {});
+
+// The same with every meeting read from its own tables, the summary left aside: what the
+// summary must always equal.
+AnalysisTable readAnalysisTableFromMeetings(Database& tran, const VerifyProgressFn& progress = {});
+
+// Works the race summary of each meeting out again from its race and entries tables, in one
+// transaction inside the caller's; a race table no longer stored loses its summary. Every write
+// to a meeting's tables calls this before it commits, so the summary is never stale.
+void keepRaceSummaries(Database& tran, std::span<const std::string> raceTables);
 
 // The races a breakdown takes: the verification's choices (courses, the race selection and its
 // race numbers) and a range of race days, both ends included.

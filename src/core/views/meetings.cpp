@@ -7,6 +7,7 @@
 #include "core/store/store.hpp"
 #include "core/tables/race_tables.hpp"
 #include "core/tables/racing.hpp"
+#include "core/views/analysis.hpp"
 
 namespace zelvanor {
 
@@ -60,6 +61,7 @@ bool deleteMeeting(Database& tran, const Meeting& meeting) {
     if (!meetingStored(tran, meeting)) return false;
     tran.dropTable(meeting.raceTable);
     if (tran.hasTable(meeting.entriesTable)) tran.dropTable(meeting.entriesTable);
+    keepRaceSummaries(tran, std::array{meeting.raceTable});
     tx.commit();
     return true;
 }
@@ -75,6 +77,7 @@ int setMeetingGoing(Database& tran, const Meeting& meeting, Going going) {
         set += static_cast<int>(tran.changes());
         st.reset();
     }
+    keepRaceSummaries(tran, std::array{meeting.raceTable});
     tx.commit();
     return set;
 }

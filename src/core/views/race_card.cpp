@@ -8,6 +8,7 @@
 #include "core/store/store.hpp"
 #include "core/tables/entry_row.hpp"
 #include "core/tables/race_tables.hpp"
+#include "core/views/analysis.hpp"
 #include "core/views/meeting_entries.hpp"
 #include "core/views/view_text.hpp"
 
@@ -260,6 +261,7 @@ bool storeRaceGoing(Database& tran, const Meeting& meeting, int raceNumber, bool
     st.bind(2, std::int64_t{raceNumber});
     st.run();
     const bool found = tran.changes() > 0;
+    keepRaceSummaries(tran, std::array{meeting.raceTable});
     tx.commit();
     return found;
 }

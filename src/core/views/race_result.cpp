@@ -8,6 +8,7 @@
 #include "core/store/store.hpp"
 #include "core/tables/race_row.hpp"
 #include "core/tables/race_tables.hpp"
+#include "core/views/analysis.hpp"
 
 namespace zelvanor {
 
@@ -157,6 +158,7 @@ bool storeRaceResult(Database& tran, const Meeting& meeting, int raceNumber,
     }
     update.bind(static_cast<int>(values.size() + 1), std::int64_t{raceNumber});
     update.run();
+    keepRaceSummaries(tran, std::array{meeting.raceTable});
     tx.commit();
     return true;
 }

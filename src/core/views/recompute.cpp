@@ -5,6 +5,7 @@
 #include "core/predict/predict_race.hpp"
 #include "core/store/store.hpp"
 #include "core/tables/racing.hpp"
+#include "core/views/analysis.hpp"
 
 namespace zelvanor {
 
@@ -22,6 +23,9 @@ int recomputeMeetings(Database& mast, Database& tran, const std::vector<Meeting>
             if (stored && predictor.predictRace(m.raceTable, m.entriesTable, race)) ++computed;
         }
     }
+    std::vector<std::string> raceTables;
+    for (const Meeting& m : meetings) raceTables.push_back(m.raceTable);
+    keepRaceSummaries(tran, raceTables);
     tx.commit();
     return computed;
 }

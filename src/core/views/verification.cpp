@@ -173,7 +173,45 @@ Verification verificationOf(const VerificationTotals& totals, std::string_view u
     return v;
 }
 
-int walkCountedRaces(Database& tran, const std::function<bool(int course)>& courseWanted,
+namespace {
+
+// What a walk keeps from meeting to meeting, so that a run over many reuses its storage.
+struct WalkScratch {
+    std::vector<CountedRace> counted;
+    MeetingEntries entries;
+    std::vector<VerifiedRunner> runners;
+    RaceRow row;
+};
+
+void walkMeeting(Database& tran, const Meeting& meeting, bool entriesStored,
+                 const std::function<bool(const VerifiedRace&)>& selected,
+                 const CountedRaceFn& each, WalkScratch& scratch) {
+    scratch.counted.clear();
+    // Most races of a narrow selection do not count: their entries are not read.
+    RaceRows races(tran, meeting.raceTable,
+                   kRaceDayPart | kRaceConditionsPart | kResultsPart | kEntriesOnDemandPart);
+    while (races.next(scratch.row)) {
+        VerifiedRace race = raceFrom(scratch.row);
+        if (!selected(race) || race.bracketPayout <= 0) continue;
+        scratch.counted.push_back({std::move(race), raceUmacodes(races)});
+    }
+    // The entries are read only for a meeting with a race that counts.
+    if (scratch.counted.empty()) return;
+
+    if (entriesStored) {
+        scratch.entries.read(tran, meeting.entriesTable);
+    } else {
+        scratch.entries.clear();
+    }
+    for (const CountedRace& c : scratch.counted) {
+        findRunners(c.umacodes, scratch.entries, scratch.runners);
+        each(meeting, c.race, scratch.runners);
+    }
+}
+
+}  // namespace
+
+int walkCountedRaces(Database& tran, const std::function<bool(const Meeting&)>& meetingWanted,
                      const std::function<bool(const VerifiedRace&)>& selected,
                      const CountedRaceFn& each, const VerifyProgressFn& progress) {
     // The schema is listed once; table names come in ascending order, which for meeting tables
@@ -185,43 +223,26 @@ int walkCountedRaces(Database& tran, const std::function<bool(int course)>& cour
         if (!isRaceTableName(name)) continue;
         Meeting m = meetingOf(name);
         const int course = std::stoi(m.course);
-        if (course >= 1 && course <= kVerifyCourses && courseWanted(course))
+        if (course >= 1 && course <= kVerifyCourses && meetingWanted(m))
             meetings.push_back(std::move(m));
     }
 
     const int total = static_cast<int>(meetings.size());
-    std::vector<CountedRace> counted;
-    MeetingEntries entries;
-    std::vector<VerifiedRunner> runners;
-    RaceRow row;
+    WalkScratch scratch;
     for (std::size_t m = 0; m < meetings.size(); ++m) {
         if (progress) progress(static_cast<int>(m), total);
         const Meeting& meeting = meetings[m];
-
-        counted.clear();
-        // Most races of a narrow selection do not count: their entries are not read.
-        RaceRows races(tran, meeting.raceTable,
-                       kRaceDayPart | kRaceConditionsPart | kResultsPart | kEntriesOnDemandPart);
-        while (races.next(row)) {
-            VerifiedRace race = raceFrom(row);
-            if (!selected(race) || race.bracketPayout <= 0) continue;
-            counted.push_back({std::move(race), raceUmacodes(races)});
-        }
-        // The entries are read only for a meeting with a race that counts.
-        if (counted.empty()) continue;
-
-        if (stored.contains(meeting.entriesTable)) {
-            entries.read(tran, meeting.entriesTable);
-        } else {
-            entries.clear();
-        }
-        for (const CountedRace& c : counted) {
-            findRunners(c.umacodes, entries, runners);
-            each(meeting, c.race, runners);
-        }
+        walkMeeting(tran, meeting, stored.contains(meeting.entriesTable), selected, each, scratch);
     }
     if (progress) progress(total, total);
     return total;
+}
+
+void walkMeetingRaces(Database& tran, const Meeting& meeting,
+                      const std::function<bool(const VerifiedRace&)>& selected,
+                      const CountedRaceFn& each) {
+    WalkScratch scratch;
+    walkMeeting(tran, meeting, tran.hasTable(meeting.entriesTable), selected, each, scratch);
 }
 
 Verification runVerification(Database& tran, std::string_view userName,
@@ -229,7 +250,10 @@ Verification runVerification(Database& tran, std::string_view userName,
                              const VerifyProgressFn& progress) {
     VerificationTotals totals;
     totals.meetings = walkCountedRaces(
-        tran, [&](int course) { return conditions.courses[static_cast<std::size_t>(course - 1)]; },
+        tran,
+        [&](const Meeting& m) {
+            return conditions.courses[static_cast<std::size_t>(std::stoi(m.course) - 1)];
+        },
         [&](const VerifiedRace& race) { return raceSelected(conditions, race); },
         [&](const Meeting&, const VerifiedRace& race, std::span<const VerifiedRunner> runners) {
             verifyRace(race, runners, totals);

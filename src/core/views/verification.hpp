@@ -106,6 +106,7 @@ struct VerificationTotals {
 struct RaceOutcome {
     std::array<std::array<std::int64_t, kBetTypes>, kPersonaCount> hits{};
     std::array<std::array<std::int64_t, kBetTypes>, kPersonaCount> returns{};
+    bool operator==(const RaceOutcome&) const = default;
 };
 
 // Judges one race with results: its found runners, in the order of their entries, fill the
@@ -144,15 +145,20 @@ using VerifyProgressFn = std::function<void(int done, int total)>;
 using CountedRaceFn = std::function<void(const Meeting& meeting, const VerifiedRace& race,
                                          std::span<const VerifiedRunner> runners)>;
 
-// The walk of the run over tran.mdb, shared with the analysis: the stored meetings whose course
-// (1 … 10) `courseWanted` accepts, in the order of their race tables' names (course, then date),
+// The walk of the run over tran.mdb, shared with the analysis: the stored meetings of courses 1 …
+// 10 that `meetingWanted` accepts, in the order of their race tables' names (course, then date),
 // races 1 to 12 of each, every race `selected` accepts whose KekkaWakAm is above 0, handed to
 // `each` with its runners. A meeting without an entries table finds no runner. Reads each
 // meeting's race rows in one query and its entries rows in another, and only when one of its
 // races counts. Returns the number of meetings walked.
-int walkCountedRaces(Database& tran, const std::function<bool(int course)>& courseWanted,
+int walkCountedRaces(Database& tran, const std::function<bool(const Meeting&)>& meetingWanted,
                      const std::function<bool(const VerifiedRace&)>& selected,
                      const CountedRaceFn& each, const VerifyProgressFn& progress = {});
+
+// The same walk over one stored meeting, whatever its course.
+void walkMeetingRaces(Database& tran, const Meeting& meeting,
+                      const std::function<bool(const VerifiedRace&)>& selected,
+                      const CountedRaceFn& each);
 
 // The run over tran.mdb: the stored meetings of the ticked courses in the order of their race
 // tables' names (course, then date), races 1 to 12 of each, every selected race whose KekkaWakAm
