@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -112,8 +113,15 @@ class AnalysisTest : public QObject {
         dimension->setCurrentIndex(static_cast<int>(AnalysisDimension::Date));
         QCOMPARE(model(w)->rowCount(), 3);
         QVERIFY(cell(w, 0, 0) < cell(w, 1, 0));
-        // The balance curve has a line per persona and the zero line.
+        // The balance curve, drawn when its tab is shown, has a line per persona and the zero
+        // line; a change of bet while it is shown draws it again for that bet.
         auto* balance = child<QChartView>(w, QStringLiteral("balanceChart"));
+        QVERIFY(balance->chart()->series().isEmpty());
+        child<QTabWidget>(w, QStringLiteral("chartTabs"))->setCurrentIndex(1);
+        QCOMPARE(balance->chart()->series().size(), qsizetype{4});
+        auto* bet = child<QComboBox>(w, QStringLiteral("betCombo"));
+        bet->setCurrentIndex(2);
+        QVERIFY(balance->chart()->title().startsWith(bet->currentText()));
         QCOMPARE(balance->chart()->series().size(), qsizetype{4});
     }
 

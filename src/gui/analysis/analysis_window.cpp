@@ -20,11 +20,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/export/analysis_csv.hpp"
 #include "core/shell/codes.hpp"
 #include "core/shell/constants.hpp"
 #include "core/shell/data_session.hpp"
 #include "core/store/store.hpp"
-#include "core/export/analysis_csv.hpp"
 #include "gui/analysis/analysis_charts.hpp"
 #include "gui/analysis/analysis_model.hpp"
 #include "gui/common/background_run.hpp"
@@ -256,6 +256,7 @@ QWidget* AnalysisWindow::buildResults() {
     charts_->addTab(chartViews_[0], QStringLiteral("回収率"));
     charts_->addTab(chartViews_[1], QStringLiteral("収支の推移"));
     column->addWidget(charts_, 3);
+    connect(charts_, &QTabWidget::currentChanged, this, [this] { drawBalanceIfShown(); });
 
     auto* csv = new QPushButton(QStringLiteral("表を保存…"), box);
     csv->setObjectName(QStringLiteral("saveCsvButton"));
@@ -349,13 +350,7 @@ void AnalysisWindow::regroup() {
     const Breakdown byDate = dimension == AnalysisDimension::Date
                                  ? breakdown_
                                  : breakDown(*table_, AnalysisDimension::Date, filter);
-    if (!balanceShown_ || balanceShown_->first != filter || balanceShown_->second != bet) {
-        QChart* balanceChart = freshChart(chartViews_[1]);
-        fillBalanceChart(*balanceChart, byDate, bet, personas_);
-        balanceChart->setTitle(bet_->currentText() +
-                               QStringLiteral("の収支の推移（開催日ごとの累計）"));
-        balanceShown_.emplace(filter, bet);
-    }
+    drawBalanceIfShown();
     const QString betName = bet_->currentText();
     returnChart->setTitle(betName + QStringLiteral("の回収率（") + dimension_->currentText() +
                           QStringLiteral("別）"));
@@ -365,6 +360,21 @@ void AnalysisWindow::regroup() {
         breakdown_.total.races == 0
             ? displayText(kVerifyNoRaceText)
             : QStringLiteral("該当レース数 %1（%2日）").arg(breakdown_.total.races).arg(days));
+}
+
+void AnalysisWindow::drawBalanceIfShown() {
+    if (!table_ || charts_->currentWidget() != chartViews_[1]) return;
+    const AnalysisFilter filter = filterShown();
+    const auto bet = static_cast<BetType>(bet_->currentIndex());
+    if (balanceShown_ && balanceShown_->first == filter && balanceShown_->second == bet) return;
+    const Breakdown byDate = breakdown_.dimension == AnalysisDimension::Date
+                                 ? breakdown_
+                                 : breakDown(*table_, AnalysisDimension::Date, filter);
+    QChart* balanceChart = freshChart(chartViews_[1]);
+    fillBalanceChart(*balanceChart, byDate, bet, personas_);
+    balanceChart->setTitle(bet_->currentText() +
+                           QStringLiteral("の収支の推移（開催日ごとの累計）"));
+    balanceShown_.emplace(filter, bet);
 }
 
 void AnalysisWindow::sizeColumns() {

@@ -46,6 +46,9 @@ class AnalysisWindow : public QWidget {
     // Fixed widths from the texts: sizing the columns to their contents would measure every
     // row, a thousand race days on each regrouping.
     void sizeColumns();
+    // The balance curve of every race day is drawn only while its tab is shown: redrawing it
+    // on every change of bet would take longer than the rest of a regrouping.
+    void drawBalanceIfShown();
     void saveCsv();
     void saveChart();
 
