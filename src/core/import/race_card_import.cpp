@@ -776,12 +776,18 @@ RaceCardImportResult runImport(WorkConnections& work, const ProgressFn& progress
         }
         if (engine) engine->finish();
     }
-    // The analysis's summary of every meeting written, in the same transaction.
-    std::vector<std::string> written;
-    for (const MeetingTables& meeting : meetings) written.push_back(meeting.race);
-    std::sort(written.begin(), written.end());
-    written.erase(std::unique(written.begin(), written.end()), written.end());
+    // The analysis's summary of every meeting written, in the same transaction. A race card
+    // carries no result, so a meeting whose tables were made here has no race to summarise.
+    std::vector<std::string> written, madeHere;
+    for (const MeetingTables& meeting : meetings) {
+        (made.races.contains(meeting.race) ? madeHere : written).push_back(meeting.race);
+    }
+    for (std::vector<std::string>* list : {&written, &madeHere}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
     keepRaceSummaries(tran, written);
+    markRaceSummariesEmpty(tran, madeHere);
     tx->commit();
     readMast.commit();
     // Every race is written: a race given twice replaces its earlier row.

@@ -334,6 +334,15 @@ void keepRaceSummaries(Database& tran, std::span<const std::string> raceTables) 
     tx.commit();
 }
 
+void markRaceSummariesEmpty(Database& tran, std::span<const std::string> raceTables) {
+    Transaction tx(tran);
+    RaceSummaryWriter writer(tran);
+    for (const std::string& name : raceTables) {
+        if (isRaceTableName(name)) writer.replace(name, {});
+    }
+    tx.commit();
+}
+
 bool analysisIncludes(const AnalysisFilter& filter, const AnalysedRace& race) {
     const VerificationConditions& c = filter.conditions;
     if (race.course < 1 || race.course > kVerifyCourses ||

@@ -92,6 +92,10 @@ AnalysisTable readAnalysisTableFromMeetings(Database& tran, const VerifyProgress
 // to a meeting's tables calls this before it commits, so the summary is never stale.
 void keepRaceSummaries(Database& tran, std::span<const std::string> raceTables);
 
+// The same for race tables made by the caller's transaction and holding no result yet (a race
+// card import's new meetings): each is marked summarised with no race, nothing read.
+void markRaceSummariesEmpty(Database& tran, std::span<const std::string> raceTables);
+
 // The races a breakdown takes: the verification's choices (courses, the race selection and its
 // race numbers) and a range of race days, both ends included.
 struct AnalysisFilter {
