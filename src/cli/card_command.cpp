@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "arguments.hpp"
 #include "commands.hpp"
 #include "core/records/display_width.hpp"
 #include "core/shell/codes.hpp"
@@ -189,7 +190,7 @@ nlohmann::json cardJson(const RaceCard& card) {
 }  // namespace
 
 int cardCommand(DataSession& data, const std::string& meetingName, int race, bool json) {
-    const Meeting meeting = meetingOf(meetingName);
+    const Meeting meeting = meetingOf(meetingTableName(meetingName));
     const std::string userName = personaName(readConstants(data.mast()));
     Database* opened = meetingDatabase(data, meetingName, meeting);
     if (!opened) return 1;

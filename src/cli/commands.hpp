@@ -22,7 +22,9 @@ class DataSession;
 namespace zelvanor::cli {
 
 // Each returns the process exit status: 0 success, 1 failure, 2 wrong input. Meeting names,
-// courses, weights and the name come checked by main.
+// courses, weights and the name come checked by main. A meeting comes as the user named it
+// (D05981003 or 1998-10-03/東京): the commands find its tables by meetingTableName and name it
+// in their messages as it was given.
 // With `json`, stdout carries only the import reports as a JSON array; 3 when an import stopped
 // part-way after storing some of its data.
 int importCommand(const std::vector<std::string>& files, DataSession& data, bool json = false);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "arguments.hpp"
 #include "commands.hpp"
 #include "core/records/display_width.hpp"
 #include "core/shell/data_session.hpp"
@@ -96,7 +97,7 @@ std::optional<std::string> horseNumberProblem(const std::string& number) {
 
 int horseCommand(DataSession& data, const std::string& meetingName, int race, int number,
                  bool json) {
-    const Meeting meeting = meetingOf(meetingName);
+    const Meeting meeting = meetingOf(meetingTableName(meetingName));
     Database* opened = meetingDatabase(data, meetingName, meeting);
     if (!opened) return 1;
     Database& tran = *opened;

@@ -236,11 +236,6 @@ int runCommand(const std::vector<std::string>& words, std::ostream& out, std::os
         std::cerr << *problem << "\n";
         return 2;
     }
-    // From here on a meeting is named by its race table, however it was given.
-    meeting = cli::meetingTableName(meeting);
-    for (auto& m : recomputeMeetings) m = cli::meetingTableName(m);
-    result.meeting = cli::meetingTableName(result.meeting);
-    payback.meeting = cli::meetingTableName(payback.meeting);
 
     const bool setsOptions = weightsOption->count() > 0 || nameOption->count() > 0;
     const bool writes = init->parsed() || import->parsed() || recompute->parsed() ||

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "arguments.hpp"
 #include "commands.hpp"
 #include "core/records/display_width.hpp"
 #include "core/shell/codes.hpp"
@@ -63,7 +64,7 @@ int recomputeCommand(DataSession& data, const std::vector<std::string>& names,
     WorkConnections work(data);
     std::vector<Meeting> meetings;
     for (const auto& name : names) {
-        meetings.push_back(meetingOf(name));
+        meetings.push_back(meetingOf(meetingTableName(name)));
         if (!work.tran().hasTable(meetings.back().raceTable)) {
             std::cerr << name << " の出馬表データがありません。\n";
             return 1;
@@ -82,7 +83,7 @@ int recomputeCommand(DataSession& data, const std::vector<std::string>& names,
 }
 
 int goingCommand(DataSession& data, const std::string& name, Going going) {
-    const Meeting meeting = meetingOf(name);
+    const Meeting meeting = meetingOf(meetingTableName(name));
     Database* tran = meetingDatabase(data, name, meeting);
     if (!tran) return 1;
     setMeetingGoing(*tran, meeting, going);
@@ -91,7 +92,7 @@ int goingCommand(DataSession& data, const std::string& name, Going going) {
 }
 
 int deleteCommand(DataSession& data, const std::string& name) {
-    const Meeting meeting = meetingOf(name);
+    const Meeting meeting = meetingOf(meetingTableName(name));
     Database* tran = meetingDatabase(data, name, meeting);
     if (!tran) return 1;
     // Another program may have dropped it since.

@@ -208,7 +208,7 @@ std::optional<std::string> paybackArgumentsProblem(const PaybackArguments& args)
 }
 
 int paybackCommand(DataSession& data, const PaybackArguments& args) {
-    const Meeting meeting = meetingOf(args.meeting);
+    const Meeting meeting = meetingOf(meetingTableName(args.meeting));
     Database* tran = data.existingTran();
     if (!tran) {
         std::cerr << data.paths().tranPath().string()

@@ -96,7 +96,7 @@ std::optional<std::string> resultArgumentsProblem(const ResultArguments& args) {
 }
 
 int resultCommand(DataSession& data, const ResultArguments& args) {
-    const Meeting meeting = meetingOf(args.meeting);
+    const Meeting meeting = meetingOf(meetingTableName(args.meeting));
     const int race = std::stoi(args.race);
     Database* opened = data.existingTran();
     if (!opened) {
