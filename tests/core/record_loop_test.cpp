@@ -62,11 +62,11 @@ TYPED_TEST(RecordLoop, HandsEveryRecordDecodedToTheSinkInFileOrderWithItsProgres
         const ProgressFn progressFn = [&](int p) { shown.push_back(p); };
         ProgressSteps steps(progressFn);
         std::vector<std::size_t> numbers;
-        TypeParam::template run<std::size_t>(
-            file, {steps, 10, 90}, decodeNumber, [&](const std::size_t& row, std::size_t number) {
-                EXPECT_EQ(row, number);
-                numbers.push_back(number);
-            });
+        TypeParam::template run<std::size_t>(file, {steps, 10, 90}, decodeNumber,
+                                             [&](const std::size_t& row, std::size_t number) {
+                                                 EXPECT_EQ(row, number);
+                                                 numbers.push_back(number);
+                                             });
         ASSERT_EQ(numbers.size(), n);
         for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(numbers[i], i + 1);
         if (n == 0) {

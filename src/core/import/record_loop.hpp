@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -33,6 +34,11 @@ struct LoopProgress {
     int from = 0;
     int span = 100;
 };
+
+// "JRA#SEI1.DAT の 5 件目のレコードは、": how a check's refusal names the record it stops at.
+inline std::string refusedRecordText(std::string_view fileName, std::size_t number) {
+    return std::string(fileName) + " の " + std::to_string(number) + " 件目のレコードは、";
+}
 
 // The checks made before any table is touched: check(record, number) on every record in order,
 // refusing the file by throwing ImportError at the first bad one, so that a refused file changes

@@ -99,9 +99,9 @@ void checkNumberFields(const RecordFile& file) {
             if (isDigitsOrBlank(record.substr(std::min(f->offset, record.size()), f->length))) {
                 continue;
             }
-            throw ImportError(std::string(kSei1Layout.fileName) + " の " + std::to_string(i) +
-                              " 件目のレコードは、欄「" + std::string(f->name) +
-                              "」が数字ではない（「" + decodeField(record, *f) +
+            throw ImportError(refusedRecordText(kSei1Layout.fileName, i) + "欄「" +
+                              std::string(f->name) + "」が数字ではない（「" +
+                              decodeField(record, *f) +
                               "」）ため取り込めません。ファイルが壊れている可能性があります。"
                               "成績データは取り込む前のままです。");
         }
