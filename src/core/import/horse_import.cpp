@@ -177,7 +177,7 @@ namespace {
 
 // One record as 競走馬 stores it: the values of its columns, converted for the table.
 struct HorseRow {
-    std::vector<Value> values;
+    std::array<Value, kHorseCopyColumns.size()> values;
     bool repeated = false;  // an earlier record gave its horse code
 };
 
@@ -247,14 +247,12 @@ std::size_t runImport(WorkConnections& work, const ProgressFn& progress, StoredH
         // The decoding runs on the loop's worker, with the state only it touches: the codes
         // written so far (as the index compares them) and the horses kept for the caller.
         const RecordFields fields;
-        const std::size_t width = defs.size();
         TextSet codes;
         codes.reserve(file->count());
         std::vector<Value> decoded(kHorseCopyColumns.size());
         const auto decode = [&](std::string_view record, std::size_t, HorseRow& row) {
             rowValues(record, fields, decoded);
-            row.values.resize(width);
-            for (std::size_t c = 0; c < width; ++c) {
+            for (std::size_t c = 0; c < row.values.size(); ++c) {
                 row.values[c] = convertForColumn(defs[c], decoded[c]);
             }
             const auto* code = std::get_if<std::string>(&row.values[0]);
@@ -265,7 +263,7 @@ std::size_t runImport(WorkConnections& work, const ProgressFn& progress, StoredH
         const auto sink = [&](const HorseRow& row, std::size_t) {
             StatementReset resetInsert(insert, StatementReset::Bindings::Keep);
             // Bound uncopied: the row stays until the insert ran.
-            for (std::size_t c = 0; c < width; ++c) {
+            for (std::size_t c = 0; c < row.values.size(); ++c) {
                 insert.bindView(static_cast<int>(c + 1), row.values[c]);
             }
             insert.run();
