@@ -73,7 +73,8 @@ bool handOver(Sink& sink, Row& row, std::size_t number) {
 }  // namespace record_loop_detail
 
 // The loop: every record decoded by decode(record, number, row) into one reused Row, which
-// sink(row, number) then writes, until a sink says LoopStep::Stop.
+// sink(row, number) then writes, until a sink says LoopStep::Stop. Rows are reused, so decode
+// sets the whole row, but the buffers it holds are not allocated again for every record.
 template <typename Row, typename Decode, typename Sink>
 void runRecordLoop(const RecordFile& file, LoopProgress progress, Decode&& decode, Sink&& sink) {
     const std::size_t n = file.count();
@@ -87,8 +88,9 @@ void runRecordLoop(const RecordFile& file, LoopProgress progress, Decode&& decod
 
 // The same loop with the decoding on a worker thread, a chunk of records ahead of the sink: on
 // two cores the decoding then overlaps the writing. decode runs on the worker only, record after
-// record in file order, so the state it keeps is its own; sink runs on the calling thread. What
-// decode throws is thrown here when its chunk's turn comes, before any row of that chunk.
+// record in file order, so the state it keeps is its own; sink runs on the calling thread. The
+// rows of a chunk written are reused for a later chunk. What decode throws is thrown here when
+// its chunk's turn comes, before any row of that chunk.
 template <typename Row, typename Decode, typename Sink>
 void runRecordLoopDecodingAhead(const RecordFile& file, LoopProgress progress, Decode&& decode,
                                 Sink&& sink) {
@@ -101,12 +103,17 @@ void runRecordLoopDecodingAhead(const RecordFile& file, LoopProgress progress, D
         OrderedWorker::Job job;
     };
     const std::size_t n = file.count();
+    std::vector<std::vector<Row>> spare;  // the rows of chunks written, for the next chunks
     std::deque<Chunk> chunks;
     OrderedWorker worker;  // after the chunks: stopped before they go
     std::size_t next = 1;
     const auto queueChunk = [&] {
         Chunk& chunk = chunks.emplace_back();
         chunk.first = next;
+        if (!spare.empty()) {
+            chunk.rows = std::move(spare.back());
+            spare.pop_back();
+        }
         chunk.rows.resize(std::min(kChunkRecords, n + 1 - next));
         next += chunk.rows.size();
         worker.queue(chunk.job, [&chunk, &file, &decode] {
@@ -124,6 +131,7 @@ void runRecordLoopDecodingAhead(const RecordFile& file, LoopProgress progress, D
             progress.steps.show(i, n, progress.from, progress.span);
             if (!record_loop_detail::handOver(sink, chunk.rows[r], i)) return;
         }
+        spare.push_back(std::move(chunk.rows));
         chunks.pop_front();
     }
 }
