@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/import/horse_import.hpp"
 #include "core/store/store.hpp"
 #include "core/tables/constants_table.hpp"
 #include "core/tables/race_row.hpp"
 #include "core/tables/race_summary_table.hpp"
 #include "core/tables/race_tables.hpp"
 #include "core/views/analysis.hpp"
+#include "core/views/meeting_entries.hpp"
 #include "core/views/meetings.hpp"
 #include "core/views/race_card.hpp"
 #include "core/views/race_result.hpp"
@@ -124,6 +126,23 @@ TEST_F(RaceSummaryCheck, EveryKindOfWriteKeepsItInStep) {
                  entry.payouts[i] = row.results.payouts[i];
              entry.payouts[0] += 10;
              ASSERT_TRUE(storeRaceResult(tran, meeting, race, entry));
+         },
+         true},
+        {"a horse copied from the master into entries that lacked it",
+         [&](Database&, Database& tran) {
+             // The third of the first paying race loses its entries row (as another program
+             // might delete it), then the copy brings it back without the engine's values.
+             const auto [meeting, race] = firstPayingRace(tran, readAnalysisTable(tran));
+             const RaceRow row =
+                 *readRaceRow(tran, meeting.raceTable, race, kResultsPart | kEntriesPart);
+             const std::string code =
+                 raceUmacodes(row)[static_cast<std::size_t>(row.results.placed[2] - 1)];
+             ASSERT_FALSE(code.empty());
+             auto remove = tran.prepare("DELETE FROM " + quoteIdentifier(meeting.entriesTable) +
+                                        " WHERE umacode = ?1");
+             remove.bind(1, code).run();
+             ASSERT_EQ(tran.changes(), 1);
+             ASSERT_TRUE(copyHorseToEntries(OwnConnections(paths), meeting.entriesTable, code));
          },
          true},
         {"one race set heavy",

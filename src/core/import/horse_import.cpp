@@ -4,18 +4,19 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <deque>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
 
-#include "core/import/ordered_worker.hpp"
+#include "core/import/record_loop.hpp"
 #include "core/records/cp932.hpp"
 #include "core/records/format.hpp"
 #include "core/records/numeric.hpp"
 #include "core/records/record_file.hpp"
 #include "core/tables/race_tables.hpp"
+#include "core/views/analysis.hpp"
 
 namespace zelvanor {
 
@@ -176,6 +177,29 @@ std::size_t importHorses(WorkConnections& work, const ProgressFn& progress, Stor
 
 namespace {
 
+// One record as 競走馬 stores it: the values of its columns, converted for the table.
+struct HorseRow {
+    std::array<Value, kHorseCopyColumns.size()> values;
+    bool repeated = false;  // an earlier record gave its horse code
+};
+
+// Keeps the row as the caller will find it stored. A later record of a code replaces the earlier.
+void keepStored(StoredHorses& stored, std::span<const Value> row) {
+    const auto* code = std::get_if<std::string>(&row[0]);
+    const bool nan = std::any_of(row.begin(), row.end(), [](const Value& v) {
+        return std::holds_alternative<double>(v) && std::isnan(std::get<double>(v));
+    });
+    // SQLite would store a NaN as null; a row without code is refused anyway.
+    if (!code || nan) {
+        stored.exact = false;
+        stored.byCode.clear();
+        return;
+    }
+    HorseValues horse;
+    horse.assign(row);
+    stored.byCode.insert_or_assign(*code, std::move(horse));
+}
+
 std::size_t runImport(WorkConnections& work, const ProgressFn& progress, StoredHorses* stored,
                       FileReport& report) {
     report = FileReport{};
@@ -222,78 +246,32 @@ std::size_t runImport(WorkConnections& work, const ProgressFn& progress, StoredH
         Statement insert =
             mast.prepare("INSERT OR REPLACE INTO " + table + " (" + columnList(defs, "") +
                          ") VALUES (" + placeholders(defs.size()) + ")");
-        // Records are decoded on a worker, a chunk at a time, while the chunks before are
-        // written; a few chunks ahead are enough to keep it busy.
-        constexpr std::size_t kChunkRecords = 256;
-        constexpr std::size_t kChunksAhead = 4;
-        struct Chunk {
-            std::size_t first = 0;  // record number
-            std::size_t count = 0;
-            std::vector<Value> values;  // defs.size() per record, converted for the table
-            std::size_t repeated = 0;   // records whose code an earlier record gave
-            OrderedWorker::Job job;
-        };
+        // The decoding runs on the loop's worker, with the state only it touches: the codes
+        // written so far (as the index compares them) and the horses kept for the caller.
         const RecordFields fields;
-        const std::size_t n = file->count();
-        const std::size_t width = defs.size();
-        TextSet codes;  // the worker's: the codes written so far, as the index compares them
-        codes.reserve(n);
-        std::deque<Chunk> chunks;
-        OrderedWorker worker;  // after the chunks: stopped before they go
-        std::size_t next = 1;
-        const auto queueChunk = [&] {
-            Chunk& chunk = chunks.emplace_back();
-            chunk.first = next;
-            chunk.count = std::min(kChunkRecords, n + 1 - next);
-            next += chunk.count;
-            worker.queue(chunk.job, [&chunk, &file, &fields, &defs, &codes, width, stored] {
-                // On the worker, chunk after chunk: a later record of a code replaces the earlier.
-                const auto keep = [stored](std::span<const Value> row) {
-                    const auto* code = std::get_if<std::string>(&row[0]);
-                    const bool nan = std::any_of(row.begin(), row.end(), [](const Value& v) {
-                        return std::holds_alternative<double>(v) && std::isnan(std::get<double>(v));
-                    });
-                    // SQLite would store a NaN as null; a row without code is refused anyway.
-                    if (!code || nan) {
-                        stored->exact = false;
-                        stored->byCode.clear();
-                        return;
-                    }
-                    HorseValues horse;
-                    horse.assign(row);
-                    stored->byCode.insert_or_assign(*code, std::move(horse));
-                };
-                chunk.values.resize(chunk.count * width);
-                std::vector<Value> values(kHorseCopyColumns.size());
-                for (std::size_t r = 0; r < chunk.count; ++r) {
-                    rowValues(file->record(chunk.first + r), fields, values);
-                    for (std::size_t c = 0; c < width; ++c) {
-                        chunk.values[r * width + c] = convertForColumn(defs[c], values[c]);
-                    }
-                    if (const auto* code = std::get_if<std::string>(&chunk.values[r * width])) {
-                        if (!codes.insert(*code).second) ++chunk.repeated;
-                    }
-                    if (stored && stored->exact)
-                        keep(std::span(chunk.values).subspan(r * width, width));
-                }
-            });
-        };
-        while (next <= n || !chunks.empty()) {
-            while (next <= n && chunks.size() < kChunksAhead) queueChunk();
-            Chunk& chunk = chunks.front();
-            worker.wait(chunk.job);
-            for (std::size_t r = 0; r < chunk.count; ++r) {
-                StatementReset resetInsert(insert, StatementReset::Bindings::Keep);
-                // Bound uncopied: the chunk's values stay until the insert ran.
-                for (std::size_t c = 0; c < width; ++c) {
-                    insert.bindView(static_cast<int>(c + 1), chunk.values[r * width + c]);
-                }
-                insert.run();
-                steps.show(static_cast<int>(10 * (chunk.first + r) / n));
+        TextSet codes;
+        codes.reserve(file->count());
+        std::vector<Value> decoded(kHorseCopyColumns.size());
+        const auto decode = [&](std::string_view record, std::size_t, HorseRow& row) {
+            rowValues(record, fields, decoded);
+            for (std::size_t c = 0; c < row.values.size(); ++c) {
+                row.values[c] = convertForColumn(defs[c], decoded[c]);
             }
-            report.replaced += chunk.repeated;
-            chunks.pop_front();
-        }
+            const auto* code = std::get_if<std::string>(&row.values[0]);
+            // A later record of a code replaces the earlier one.
+            row.repeated = code && !codes.insert(*code).second;
+            if (stored && stored->exact) keepStored(*stored, row.values);
+        };
+        const auto sink = [&](const HorseRow& row, std::size_t) {
+            StatementReset resetInsert(insert, StatementReset::Bindings::Keep);
+            // Bound uncopied: the row stays until the insert ran.
+            for (std::size_t c = 0; c < row.values.size(); ++c) {
+                insert.bindView(static_cast<int>(c + 1), row.values[c]);
+            }
+            insert.run();
+            if (row.repeated) ++report.replaced;
+        };
+        runRecordLoopDecodingAhead<HorseRow>(*file, {steps, 0, 10}, decode, sink);
     }
     tx.commit();
     steps.show(10);
@@ -540,8 +518,15 @@ bool copyHorseToEntries(WorkConnections& work, std::string_view entriesTable,
     // Opening would create an empty mast.mdb; without one there is no horse to copy.
     std::error_code ec;
     if (!std::filesystem::exists(work.paths().mastPath(), ec)) return false;
-    HorseCopier copier(work.mast(), work.tran());
-    return copier.copy(entriesTable, umacode);
+    Database& tran = work.tran();
+    Transaction tx(tran);
+    HorseCopier copier(work.mast(), tran);
+    if (!copier.copy(entriesTable, umacode)) return false;
+    // The meeting's race summary judges its races on the entries' values.
+    if (entriesTable.starts_with('U'))
+        keepRaceSummaries(tran, std::array{"D" + std::string(entriesTable.substr(1))});
+    tx.commit();
+    return true;
 }
 
 }  // namespace zelvanor

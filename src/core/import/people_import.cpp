@@ -1,5 +1,6 @@
 #include "core/import/people_import.hpp"
 #include "core/import/record_delivery.hpp"
+#include "core/import/record_loop.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -78,8 +79,8 @@ void checkCodes(const PeopleKind& kind, const RecordFile& file) {
     const std::string fileName(kind.master.layout.fileName);
     const FieldSpec& codeField = kind.master.layout.field(kind.master.codeField);
     std::unordered_map<std::string, std::size_t> seen;
-    for (std::size_t i = 1; i <= file.count(); ++i) {
-        std::string code = decodeField(file.record(i), codeField);
+    checkRecords(file, [&](std::string_view record, std::size_t i) {
+        std::string code = decodeField(record, codeField);
         const auto [at, fresh] = seen.emplace(code, i);
         if (!fresh) {
             throw ImportError(fileName + " の" + std::string(kind.codeLabel) + " \"" + code +
@@ -87,7 +88,7 @@ void checkCodes(const PeopleKind& kind, const RecordFile& file) {
                               std::to_string(i) + " 件目）。取り込みを中止しました。" +
                               std::string(kind.master.table) + "は元のままです。");
         }
-    }
+    });
 }
 
 // The meetings stored in tran.mdb, whose predictions were computed from the master as it was.
@@ -156,11 +157,8 @@ PeopleImportResult importPeople(WorkConnections& work, const ProgressFn& progres
         auto insert =
             mast.prepare("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")");
 
-        const std::size_t n = file->count();
-        for (std::size_t i = 1; i <= n; ++i) {
-            const std::string_view record = file->record(i);
-            std::vector<Value> row;
-            row.reserve(columns.size());
+        const auto decode = [&](std::string_view record, std::size_t, std::vector<Value>& row) {
+            row.clear();
             for (const FieldSpec* f : textFields) {
                 row.emplace_back(decodeField(record, *f));
                 if (f == &nameField && !kind.master.shortNameColumn.empty()) {
@@ -168,14 +166,15 @@ PeopleImportResult importPeople(WorkConnections& work, const ProgressFn& progres
                 }
             }
             for (const auto& terms : rates) row.emplace_back(rateOf(record, terms));
-
+        };
+        const auto sink = [&](const std::vector<Value>& row, std::size_t) {
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 insert.bind(static_cast<int>(c + 1), convertForColumn(columns[c], row[c]));
             }
             insert.run();
             insert.reset();
-            progress.show(i, n, 40, 60);
-        }
+        };
+        runRecordLoop<std::vector<Value>>(*file, {progress, 40, 60}, decode, sink);
         tx.commit();
     }
     // Compacted only once the new rows are committed. The rows are in by then, so a compaction

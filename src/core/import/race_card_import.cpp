@@ -20,6 +20,7 @@
 
 #include "core/import/horse_import.hpp"
 #include "core/import/ordered_worker.hpp"
+#include "core/import/record_loop.hpp"
 #include "core/import/record_meetings.hpp"
 #include "core/predict/predict_race.hpp"
 #include "core/records/cp932.hpp"
@@ -52,24 +53,50 @@ MeetingTables recordMeeting(std::string_view record, std::size_t number) {
                                decodeField(record, kDen1Layout.field(kRaceNumberField)));
 }
 
-// The columns a race row receives: every field of the record into the column of the same name,
-// then RyoOmo. The result columns are not among them, so a replaced row keeps its results.
-struct RaceColumns {
+// The fields a race row receives, in layout order: every field of the record but the line end.
+struct RaceFields {
     std::vector<const FieldSpec*> fields;
-    std::vector<ColumnDef> columns;  // the fields' columns, then RyoOmo
     const FieldSpec* raceNumber = nullptr;
+
+    RaceFields() {
+        for (const FieldSpec& f : kDen1Layout.fields) {
+            if (f.name == kLineEndField) continue;
+            fields.push_back(&f);
+            if (f.name == kRaceNumberField) raceNumber = &f;
+        }
+    }
 };
 
-RaceColumns raceColumns(Database& tran, std::string_view table) {
-    RaceColumns rc;
-    for (const FieldSpec& f : kDen1Layout.fields) {
-        if (f.name == kLineEndField) continue;
-        rc.fields.push_back(&f);
-        rc.columns.push_back(tran.column(table, f.name));
-        if (f.name == kRaceNumberField) rc.raceNumber = &f;
+const RaceFields& raceFields() {
+    static const RaceFields fields;
+    return fields;
+}
+
+// One record of the file as its race row takes it: the values of raceFields() in order, the race
+// number read as a number.
+struct RaceRecord {
+    std::vector<Value> values;
+    std::int64_t raceNumber = 0;
+};
+
+void decodeRace(std::string_view record, RaceRecord& race) {
+    const RaceFields& rf = raceFields();
+    race.raceNumber = numericValue(decodeField(record, *rf.raceNumber));
+    race.values.resize(rf.fields.size());
+    for (std::size_t i = 0; i < rf.fields.size(); ++i) {
+        const FieldSpec& field = *rf.fields[i];
+        race.values[i] =
+            &field == rf.raceNumber ? Value(race.raceNumber) : Value(decodeField(record, field));
     }
-    rc.columns.push_back(tran.column(table, kGoingColumn));
-    return rc;
+}
+
+// The columns a race row receives: raceFields() into the columns of the same names, then
+// RyoOmo. The result columns are not among them, so a replaced row keeps its results.
+std::vector<ColumnDef> raceColumns(Database& tran, std::string_view table) {
+    std::vector<ColumnDef> columns;
+    for (const FieldSpec* f : raceFields().fields) columns.push_back(tran.column(table, f->name));
+    columns.push_back(tran.column(table, kGoingColumn));
+    return columns;
 }
 
 // Statements that add or replace the race rows of one race table.
@@ -85,20 +112,19 @@ class RaceRowWriter {
         // The engine reads the race from the values just written when the table stores them as
         // they are written, and from the row otherwise.
         knowsRace_ = true;
+        const auto& fields = raceFields().fields;
         for (const std::string_view name : raceInputColumns()) {
-            const auto it = std::find_if(cols_.fields.begin(), cols_.fields.end(),
+            const auto it = std::find_if(fields.begin(), fields.end(),
                                          [&](const FieldSpec* f) { return f->name == name; });
-            knowsRace_ =
-                knowsRace_ && it != cols_.fields.end() &&
-                tran.storesAsWritten(
-                    table, cols_.columns[static_cast<std::size_t>(it - cols_.fields.begin())].name);
-            raceInputPlaces_.push_back(static_cast<std::size_t>(it - cols_.fields.begin()));
+            knowsRace_ = knowsRace_ && it != fields.end() &&
+                         tran.storesAsWritten(
+                             table, cols_[static_cast<std::size_t>(it - fields.begin())].name);
+            raceInputPlaces_.push_back(static_cast<std::size_t>(it - fields.begin()));
         }
     }
 
-    // Returns the race number written.
-    std::int64_t write(std::string_view record) {
-        const std::int64_t raceNumber = numericValue(decodeField(record, *cols_.raceNumber));
+    void write(const RaceRecord& race) {
+        const std::int64_t raceNumber = race.raceNumber;
         std::optional<std::int64_t> rowid;
         if (!isNew_ || !written_.insert(raceNumber).second) {
             if (!find_) {
@@ -116,19 +142,15 @@ class RaceRowWriter {
         Statement& st = rowid ? *update_ : insert_;
         StatementReset resetWrite(st, StatementReset::Bindings::Keep);
         // The values stay bound, uncopied, until the write ran.
-        values_.resize(cols_.columns.size());
-        for (std::size_t i = 0; i < cols_.fields.size(); ++i) {
-            const FieldSpec& field = *cols_.fields[i];
-            const Value value =
-                &field == cols_.raceNumber ? Value(raceNumber) : Value(decodeField(record, field));
-            values_[i] = convertForColumn(cols_.columns[i], value);
+        values_.resize(cols_.size());
+        for (std::size_t i = 0; i < race.values.size(); ++i) {
+            values_[i] = convertForColumn(cols_[i], race.values[i]);
         }
-        values_.back() = convertForColumn(cols_.columns.back(), Value(kGoodGoing));
+        values_.back() = convertForColumn(cols_.back(), Value(kGoodGoing));
         int index = 0;
         for (const Value& v : values_) st.bindView(++index, v);
         if (rowid) st.bind(++index, *rowid);
         st.run();
-        return raceNumber;
     }
 
     // Whether the last write replaced a row that was there before.
@@ -155,19 +177,19 @@ class RaceRowWriter {
     Statement prepareWrite(Database& tran, std::string_view table, bool update) const {
         std::string names;
         std::string values;
-        for (std::size_t i = 0; i < cols_.columns.size(); ++i) {
+        for (std::size_t i = 0; i < cols_.size(); ++i) {
             const std::string n = std::to_string(i + 1);
             if (i) {
                 names += ", ";
                 values += ", ";
             }
-            names += quoteIdentifier(cols_.columns[i].name) + (update ? " = ?" + n : "");
+            names += quoteIdentifier(cols_[i].name) + (update ? " = ?" + n : "");
             values += "?" + n;
         }
         const std::string quoted = quoteIdentifier(table);
         if (update) {
             return tran.prepare("UPDATE " + quoted + " SET " + names + " WHERE rowid = ?" +
-                                std::to_string(cols_.columns.size() + 1));
+                                std::to_string(cols_.size() + 1));
         }
         return tran.prepare("INSERT INTO " + quoted + " (" + names + ") VALUES (" + values + ")");
     }
@@ -176,7 +198,7 @@ class RaceRowWriter {
     std::string table_;
     bool isNew_;
     std::unordered_set<std::int64_t> written_;  // race numbers, in a new table
-    RaceColumns cols_;                          // before the statements: they are made from it
+    std::vector<ColumnDef> cols_;  // raceColumns(); before the statements: they are made from it
     bool knowsRace_ = false;
     bool replaced_ = false;
     std::vector<std::size_t> raceInputPlaces_;  // of raceInputColumns() among the values
@@ -625,10 +647,7 @@ RaceCardFile readRaceCardFile(const AppPaths& paths) {
     // missing without a word. An empty file is read as no races.
     std::optional<RecordFile> file =
         openDelivery(paths, kDen1Layout, "データ", WhenMissing::Refuse, WhenEmpty::NoRecords);
-    const std::size_t n = file->count();
-    std::vector<MeetingTables> meetings;
-    meetings.reserve(n);
-    for (std::size_t i = 1; i <= n; ++i) meetings.push_back(recordMeeting(file->record(i), i));
+    std::vector<MeetingTables> meetings = decodeRecords(*file, recordMeeting);
     return {std::move(*file), std::move(meetings)};
 }
 
@@ -715,16 +734,18 @@ RaceCardImportResult runImport(WorkConnections& work, const ProgressFn& progress
             });
             if (adopted) copier.adopt(std::move(horses->stored().byCode));
         }
-        std::vector<RecordRunners> runnersOf(n);
+        std::vector<RecordRunners> runnersOf;
         auto preloaded = std::async(std::launch::async, [&] {
             TextSet runners;
-            for (std::size_t i = 0; i < n; ++i) {
+            runnersOf = decodeRecords(file, [&](std::string_view record, std::size_t) {
+                RecordRunners slots;
                 for (std::size_t k = 0; k < runnerCodes.size(); ++k) {
-                    std::string& code = runnersOf[i][k].code;
-                    code = decodeField(file.record(i + 1), runnerCodes[k]);
+                    std::string& code = slots[k].code;
+                    code = decodeField(record, runnerCodes[k]);
                     if (!isBlank(code)) runners.insert(code);
                 }
-            }
+                return slots;
+            });
             if (!adopted) {
                 copier.preload(runners, [&](const std::string& code, const Statement& row) {
                     if (engine) engine->keepInputs(code, row);
@@ -748,11 +769,11 @@ RaceCardImportResult runImport(WorkConnections& work, const ProgressFn& progress
                                           : RacePredictFn{};
         std::unordered_map<std::string, RaceRowWriter> writers;
 
-        for (std::size_t i = 1; i <= n; ++i) {
-            steps.show(static_cast<int>(10 + 90 * i / n));
-            const std::string_view record = file.record(i);
+        const auto decode = [](std::string_view record, std::size_t, RaceRecord& race) {
+            decodeRace(record, race);
+        };
+        const auto sink = [&](const RaceRecord& race, std::size_t i) {
             const MeetingTables& meeting = meetings[i - 1];
-
             auto writer = writers.find(meeting.race);
             if (writer == writers.end()) {
                 writer = writers
@@ -760,7 +781,8 @@ RaceCardImportResult runImport(WorkConnections& work, const ProgressFn& progress
                                           made.races.contains(meeting.race))
                              .first;
             }
-            const int raceNumber = static_cast<int>(writer->second.write(record));
+            writer->second.write(race);
+            const int raceNumber = static_cast<int>(race.raceNumber);
             if (writer->second.replaced()) ++result.report.replaced;
             if (engine) {
                 engine->run(meeting, raceNumber, runnersOf[i - 1], writer->second);
@@ -773,7 +795,8 @@ RaceCardImportResult runImport(WorkConnections& work, const ProgressFn& progress
 
             result.currentRaceTable = meeting.race;
             result.currentEntryTable = meeting.entries;
-        }
+        };
+        runRecordLoop<RaceRecord>(file, {steps, 10, 90}, decode, sink);
         if (engine) engine->finish();
     }
     // The analysis's summary of every meeting written, in the same transaction. A race card

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/import/progress.hpp"
+#include "core/import/record_loop.hpp"
 #include "core/records/numeric.hpp"
 
 namespace zelvanor {
@@ -11,10 +12,6 @@ namespace {
 
 bool isTwoDigits(std::string_view s) {
     return s.size() == 2 && allDigits(s);
-}
-
-std::string recordText(std::string_view fileName, std::size_t recordNumber) {
-    return std::string(fileName) + " の " + std::to_string(recordNumber) + " 件目のレコードは、";
 }
 
 constexpr std::string_view kKeptText = "\nデータは取り込む前のままです。";
@@ -26,7 +23,7 @@ int twoDigitValue(std::string_view twoDigits) {
 [[noreturn]] void refuseOutOfRange(std::string_view fileName, std::size_t recordNumber,
                                    std::string_view what, std::string_view value,
                                    std::string_view range) {
-    throw ImportError(recordText(fileName, recordNumber) + std::string(what) + "「" +
+    throw ImportError(refusedRecordText(fileName, recordNumber) + std::string(what) + "「" +
                       std::string(value) + "」が " + std::string(range) +
                       " の範囲にないため取り込めません。" + std::string(kKeptText));
 }
@@ -37,7 +34,7 @@ MeetingTables recordMeetingTables(std::string_view fileName, std::size_t recordN
                                   std::string_view course, std::string_view yy, std::string_view mm,
                                   std::string_view dd) {
     if (!isTwoDigits(course) || !isTwoDigits(yy) || !isTwoDigits(mm) || !isTwoDigits(dd)) {
-        throw ImportError(recordText(fileName, recordNumber) +
+        throw ImportError(refusedRecordText(fileName, recordNumber) +
                           "場・年・月・日の欄が数字２桁ではないため取り込めません（場「" +
                           std::string(course) + "」年「" + std::string(yy) + "」月「" +
                           std::string(mm) + "」日「" + std::string(dd) + "」）。" +

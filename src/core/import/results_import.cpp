@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/import/record_loop.hpp"
 #include "core/import/record_meetings.hpp"
 #include "core/records/cp932.hpp"
 #include "core/records/format.hpp"
@@ -55,7 +56,9 @@ std::string pairText(std::string_view record, std::string_view first, std::strin
 }
 
 // The values of kRaceResultColumns for one record.
-std::array<Value, kRaceResultColumns.size()> resultValues(std::string_view record) {
+using ResultRow = std::array<Value, kRaceResultColumns.size()>;
+
+ResultRow resultValues(std::string_view record) {
     return {
         number(record, "winNo1"),
         number(record, "placeNo2"),
@@ -92,19 +95,18 @@ bool isDigitsOrBlank(std::string_view text) {
 void checkNumberFields(const RecordFile& file) {
     std::vector<const FieldSpec*> fields;
     for (const std::string_view name : kNumberFields) fields.push_back(&kSei1Layout.field(name));
-    for (std::size_t i = 1; i <= file.count(); ++i) {
-        const std::string_view record = file.record(i);
+    checkRecords(file, [&](std::string_view record, std::size_t i) {
         for (const FieldSpec* f : fields) {
             if (isDigitsOrBlank(record.substr(std::min(f->offset, record.size()), f->length))) {
                 continue;
             }
-            throw ImportError(std::string(kSei1Layout.fileName) + " の " + std::to_string(i) +
-                              " 件目のレコードは、欄「" + std::string(f->name) +
-                              "」が数字ではない（「" + decodeField(record, *f) +
+            throw ImportError(refusedRecordText(kSei1Layout.fileName, i) + "欄「" +
+                              std::string(f->name) + "」が数字ではない（「" +
+                              decodeField(record, *f) +
                               "」）ため取り込めません。ファイルが壊れている可能性があります。"
                               "成績データは取り込む前のままです。");
         }
-    }
+    });
 }
 
 struct RecordMeeting {
@@ -147,8 +149,7 @@ class ResultWriter {
 
     // Replaced when the race already held results (imported before, entered by hand, or given by
     // an earlier record of the file).
-    Outcome write(std::int64_t raceNumber,
-                  const std::array<Value, kRaceResultColumns.size()>& values) {
+    Outcome write(std::int64_t raceNumber, const ResultRow& values) {
         StatementReset reset(update_);
         for (std::size_t i = 0; i < values.size(); ++i) {
             update_.bind(static_cast<int>(i + 1), convertForColumn(columns_[i], values[i]));
@@ -254,9 +255,7 @@ ResultsImportResult importResults(WorkConnections& work, const ProgressFn& progr
     result.report.read = n;
     // Every record's meeting is checked before the database is opened, so that a refused file
     // changes nothing.
-    std::vector<RecordMeeting> meetings;
-    meetings.reserve(n);
-    for (std::size_t i = 1; i <= n; ++i) meetings.push_back(recordMeeting(file->record(i), i));
+    const std::vector<RecordMeeting> meetings = decodeRecords(*file, recordMeeting);
 
     ProgressSteps steps(progress);
     steps.show(0);
@@ -277,9 +276,10 @@ ResultsImportResult importResults(WorkConnections& work, const ProgressFn& progr
     Transaction tx(tran);
     {
         std::unordered_map<std::string, ResultWriter> writers;
-        for (std::size_t i = 1; i <= n; ++i) {
-            steps.show(static_cast<int>(100 * i / n));
-            const std::string_view record = file->record(i);
+        const auto decode = [](std::string_view record, std::size_t, ResultRow& row) {
+            row = resultValues(record);
+        };
+        const auto sink = [&](const ResultRow& row, std::size_t i) {
             const RecordMeeting& meeting = meetings[i - 1];
             result.currentRaceTable = meeting.race;
 
@@ -292,7 +292,7 @@ ResultsImportResult importResults(WorkConnections& work, const ProgressFn& progr
                                      "成績データは出馬表データを取り込んでいないと反映できません。";
                     result.title = std::string(kNoRaceCardTitle);
                     stoppedAt = i - 1;
-                    break;
+                    return LoopStep::Stop;
                 }
                 writer = writers.try_emplace(meeting.race, tran, meeting.race).first;
             }
@@ -300,9 +300,9 @@ ResultsImportResult importResults(WorkConnections& work, const ProgressFn& progr
             if (meeting.raceNumber == 0) {
                 ++t.refused;
                 noSuchRace.push_back(i);
-                continue;
+                return LoopStep::Next;
             }
-            switch (writer->second.write(meeting.raceNumber, resultValues(record))) {
+            switch (writer->second.write(meeting.raceNumber, row)) {
                 case ResultWriter::Outcome::NoRace:
                     ++t.refused;
                     ++missingRaces;
@@ -315,7 +315,9 @@ ResultsImportResult importResults(WorkConnections& work, const ProgressFn& progr
                     ++result.racesUpdated;
                     break;
             }
-        }
+            return LoopStep::Next;
+        };
+        runRecordLoop<ResultRow>(*file, {steps, 0, 100}, decode, sink);
         // The analysis's summary of every meeting written, in the same transaction.
         std::vector<std::string> written;
         for (const auto& [table, writer] : writers) written.push_back(table);
