@@ -263,6 +263,29 @@ TEST_F(AnalysisRead, EveryDimensionGroupsTheRacesWithResults) {
     }
 }
 
+TEST(Breakdown, CountsEachRaceDayOnceWhateverItsCourses) {
+    // Two courses on 1998/10/03 and one on 1998/10/04; a century's ends are days too.
+    AnalysisTable t;
+    for (const auto& [course, date] : std::initializer_list<std::pair<int, int>>{{5, 19981003},
+                                                                                 {8, 19981003},
+                                                                                 {5, 19981004},
+                                                                                 {5, 19981003},
+                                                                                 {1, 19690101},
+                                                                                 {1, 20681231}}) {
+        t.races.push_back(race(course, date, 100));
+    }
+    EXPECT_EQ(breakDown(t, AnalysisDimension::Course, {}).raceDays, 4);
+    AnalysisFilter october;
+    october.from = 19981001;
+    october.to = 19981031;
+    EXPECT_EQ(breakDown(t, AnalysisDimension::Season, october).raceDays, 2);
+    october.conditions.courses = {};
+    october.conditions.courses[7] = true;  // 京都 only
+    EXPECT_EQ(breakDown(t, AnalysisDimension::Date, october).raceDays, 1);
+    october.conditions.courses[7] = false;
+    EXPECT_EQ(breakDown(t, AnalysisDimension::Date, october).raceDays, 0);
+}
+
 TEST_F(AnalysisRead, FiltersAsTheVerificationSelects) {
     const auto races = [&](int selection, std::initializer_list<int> courses = {},
                            std::initializer_list<int> numbers = {}) {

@@ -133,6 +133,8 @@ struct Breakdown {
     std::vector<AnalysisGroup> groups;
     // Every race the filter takes; label "合計", key "".
     AnalysisGroup total;
+    // The race days those races were run on.
+    int raceDays = 0;
 };
 
 inline constexpr std::string_view kTotalLabel = "合計";

@@ -347,15 +347,12 @@ void AnalysisWindow::regroup() {
     sizeColumns();
     QChart* returnChart = freshChart(chartViews_[0]);
     fillReturnChart(*returnChart, breakdown_, bet, personas_);
-    const Breakdown byDate = dimension == AnalysisDimension::Date
-                                 ? breakdown_
-                                 : breakDown(*table_, AnalysisDimension::Date, filter);
     drawBalanceIfShown();
     const QString betName = bet_->currentText();
     returnChart->setTitle(betName + QStringLiteral("の回収率（") + dimension_->currentText() +
                           QStringLiteral("別）"));
 
-    const int days = static_cast<int>(byDate.groups.size());
+    const int days = breakdown_.raceDays;
     summary_->setText(
         breakdown_.total.races == 0
             ? displayText(kVerifyNoRaceText)
