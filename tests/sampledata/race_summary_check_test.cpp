@@ -209,4 +209,20 @@ TEST_F(RaceSummaryCheck, MeetingsItDoesNotHoldAreReadFromTheirTables) {
     EXPECT_TRUE(read() == want.races);
 }
 
+TEST_F(RaceSummaryCheck, AMeetingThatCannotBeJudgedLosesItsSummaryNotTheWrite) {
+    Database tran(paths.tranPath());
+    const Meeting odd = allMeetings(tran).front();
+    // Another program's entries table, without the columns the judgement reads.
+    tran.exec("DROP TABLE " + quoteIdentifier(odd.entriesTable));
+    tran.exec("CREATE TABLE " + quoteIdentifier(odd.entriesTable) + " (umacode TEXT)");
+
+    ASSERT_TRUE(storeRaceGoing(tran, odd, 11, false));
+    EXPECT_EQ(readRaceRow(tran, odd.raceTable, 11, kRaceConditionsPart)->ryoOmo, 2);
+    const StoredRaceSummaries stored = readRaceSummaries(tran);
+    EXPECT_FALSE(stored.meetings.contains(odd.raceTable));
+    EXPECT_EQ(stored.meetings.size(), storedRaceTables(tran).size() - 1);
+    // The analysis reads that meeting itself, and fails there as the verification does.
+    EXPECT_THROW(readAnalysisTable(tran), StoreError);
+}
+
 }  // namespace

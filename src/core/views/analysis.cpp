@@ -323,12 +323,21 @@ void keepRaceSummaries(Database& tran, std::span<const std::string> raceTables) 
             continue;
         }
         rows.clear();
-        walkMeetingRaces(tran, meetingOf(name), everyRace,
-                         [&](const Meeting& meeting, const VerifiedRace& race,
-                             std::span<const VerifiedRunner> runners) {
-                             rows.push_back(summaryRow(analysedRace(meeting, race, runners)));
-                             rows.back().raceTable = name;
-                         });
+        try {
+            walkMeetingRaces(tran, meetingOf(name), everyRace,
+                             [&](const Meeting& meeting, const VerifiedRace& race,
+                                 std::span<const VerifiedRunner> runners) {
+                                 rows.push_back(summaryRow(analysedRace(meeting, race, runners)));
+                                 rows.back().raceTable = name;
+                             });
+        } catch (const DamagedDatabaseError&) {
+            throw;
+        } catch (const StoreError&) {
+            // Tables another program made without the columns the judgement reads: the write
+            // goes on, and the analysis reads this meeting itself and says what is wrong there.
+            writer.forget(name);
+            continue;
+        }
         writer.replace(name, rows);
     }
     tx.commit();

@@ -89,7 +89,9 @@ AnalysisTable readAnalysisTableFromMeetings(Database& tran, const VerifyProgress
 
 // Works the race summary of each meeting out again from its race and entries tables, in one
 // transaction inside the caller's; a race table no longer stored loses its summary. Every write
-// to a meeting's tables calls this before it commits, so the summary is never stale.
+// to a meeting's tables calls this before it commits, so the summary is never stale. A meeting
+// whose tables cannot be judged (another program's, without the columns read) loses its summary
+// instead of failing the write.
 void keepRaceSummaries(Database& tran, std::span<const std::string> raceTables);
 
 // The same for race tables made by the caller's transaction and holding no result yet (a race
