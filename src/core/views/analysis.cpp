@@ -373,27 +373,18 @@ Breakdown breakDown(const AnalysisTable& table, AnalysisDimension dimension,
     // Few groups (at most a few thousand race days): a map keeps them in order as they come.
     std::map<int, GroupSums> groups;
     GroupSums total;
-    // A day is marked by its place in a calendar of 31-day months, 1969 to 2068: the races come
-    // by course, so one day recurs apart.
-    std::vector<bool> seen(100 * 12 * 31);
-    int days = 0;
+    // The day of each meeting taken; the races come by course, so one day recurs apart.
+    std::vector<int> days;
     for (const AnalysedRace& race : table.races) {
         if (!analysisIncludes(filter, race)) continue;
         groups[groupOf(dimension, race)].add(race.outcome);
         total.add(race.outcome);
-        const int year = race.date / 10000 - 1969, month = race.date / 100 % 100,
-                  day = race.date % 100;
-        const auto at = static_cast<std::size_t>(std::clamp(year, 0, 99) * 372 +
-                                                 std::clamp(month - 1, 0, 11) * 31 +
-                                                 std::clamp(day - 1, 0, 30));
-        if (!seen[at]) {
-            seen[at] = true;
-            ++days;
-        }
+        if (days.empty() || days.back() != race.date) days.push_back(race.date);
     }
     Breakdown b;
     b.dimension = dimension;
-    b.raceDays = days;
+    std::sort(days.begin(), days.end());
+    b.raceDays = static_cast<int>(std::unique(days.begin(), days.end()) - days.begin());
     b.groups.reserve(groups.size());
     for (const auto& [group, sums] : groups)
         b.groups.push_back(groupFrom(sums, keyAndLabel(dimension, group)));
